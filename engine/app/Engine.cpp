@@ -1,0 +1,431 @@
+#include "engine/app/Engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/Package.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/render/offscreen/OffscreenBackend.h"
+#include "engine/render/sdl/Backend.h"
+#include "engine/render/sdl/Renderer.h"
+#include "engine/render/sdl/WindowBackend.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Graphics.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+Engine* g_engine = nullptr;
+constexpr double kEpsilon = 1e-9;
+}  // namespace
+
+double RealClock::advance() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (last_ == 0) {
+        last_ = now;
+        return 1.0 / 60.0;
+    }
+    double dt = double(now - last_) / double(SDL_GetPerformanceFrequency());
+    last_ = now;
+    return std::min(dt, 1.0 / 3.0);  // a long stall must not become a burst of fixed steps
+}
+
+Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
+    g_engine = this;
+    clock_ = cfg_.clock ? std::move(cfg_.clock) : std::make_unique<ManualClock>();
+    services_ = cfg_.services ? std::move(cfg_.services) : std::make_unique<Services>();
+    if (services_->dataPath.empty()) services_->dataPath = cfg_.dataPath;
+    if (services_->packagePath.empty()) services_->packagePath = cfg_.packagePath;
+
+    std::string err;
+    if (!cfg_.packagePath.empty()) {
+        package_ = Package::open(cfg_.packagePath, &err);
+        if (!package_) log::error("package: cannot open " + cfg_.packagePath + ": " + err);
+    }
+
+    if (!cfg_.dataPath.empty()) {
+        std::error_code ec;
+        fs::create_directories(cfg_.dataPath, ec);
+        try {
+            prefs_ = SettingsStore::openFile((fs::path(cfg_.dataPath) / "prefs.db").string());
+        } catch (const std::exception& e) {
+            // Never overwrite a store we cannot read: play on with one in memory.
+            log::error(std::string("settings: ") + e.what() + "; using a store in memory for this run");
+        }
+    }
+    if (!prefs_) prefs_ = SettingsStore::inMemory();
+
+    http_ = std::make_unique<HttpClient>(cfg_.packagePath);
+    audio_ = std::make_unique<Audio>(package_.get(), cfg_.audioDevice);
+
+    if (cfg_.display != EngineConfig::Display::None) {
+        if (cfg_.display == EngineConfig::Display::Window) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+                sdlVideo_ = true;
+                backend_ = WindowBackend::create(services_->identity.productName, cfg_.width, cfg_.height, &err);
+            } else {
+                err = SDL_GetError();
+            }
+            if (!backend_) throw std::runtime_error("cannot open a window: " + err);
+        } else {
+            backend_ = OffscreenBackend::create(cfg_.width, cfg_.height, &err);
+            if (!backend_) throw std::runtime_error("cannot create the offscreen surface: " + err);
+        }
+        const Package* pkg = package_.get();
+        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [pkg](const std::string& name) {
+            return pkg ? pkg->read(name) : std::nullopt;
+        });
+        int w = backend_->width(), h = backend_->height();
+        viewScale_ = std::min(w / 1080.f, h / 1920.f);
+        viewX_ = (w - 1080.f * viewScale_) / 2;
+        viewY_ = (h - 1920.f * viewScale_) / 2;
+        renderer_->setView(viewScale_, viewX_, viewY_);
+    }
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    scheduler_.killAll();
+    renderer_.reset();
+    backend_.reset();
+    audio_.reset();
+    http_.reset();
+    prefs_.reset();
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (g_engine == this) g_engine = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_engine) throw std::logic_error("no engine is running");
+    return *g_engine;
+}
+bool Engine::hasCurrent() { return g_engine != nullptr; }
+
+int Engine::width() const { return backend_ ? backend_->width() : cfg_.width; }
+int Engine::height() const { return backend_ ? backend_->height() : cfg_.height; }
+
+std::pair<float, float> Engine::toReference(float px, float py) const {
+    return {(px - viewX_) / viewScale_, (py - viewY_) / viewScale_};
+}
+
+const std::string& Engine::sceneName() const { return scene_ ? scene_->name() : emptyName_; }
+
+std::optional<std::string> Engine::readAsset(const std::string& path) const {
+    if (!package_) return std::nullopt;
+    return package_->readText("assets/" + path);
+}
+
+void Engine::openScene(const std::string& name) {
+    std::string file = "scenes/" + name + ".json";
+    auto text = readAsset(file);
+    if (scene_) {
+        // The old scene's components get onDisable, then onDestroy; its sequences end.
+        scene_->teardown();
+        scene_.reset();
+    }
+    pressed_.reset();
+    pressedObject_ = nullptr;
+    scene_ = std::make_unique<Scene>(*this, name);
+    if (!text) {
+        log::error("scene: no layout 'assets/" + file + "' in the package");
+        return;
+    }
+    try {
+        layout::loadScene(*scene_, "assets/" + file, *text);
+    } catch (const std::exception& e) {
+        log::error(std::string("scene: ") + e.what());
+    }
+    if (!cfg_.screenshotDir.empty()) scheduleScreenshot(name);
+}
+
+void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
+
+GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
+    if (!scene_) return nullptr;
+    std::string file = "templates/" + templateName + ".json";
+    auto text = readAsset(file);
+    if (!text) {
+        log::error("template: no layout 'assets/" + file + "' in the package");
+        return nullptr;
+    }
+    try {
+        GameObject* g = layout::instantiate(*scene_, "assets/" + file, *text, parent);
+        if (!cfg_.screenshotDir.empty()) scheduleScreenshot(templateName, 0.3);
+        return g;
+    } catch (const std::exception& e) {
+        log::error(std::string("template: ") + e.what());
+        return nullptr;
+    }
+}
+
+GameObject* Engine::clone(const GameObject& original, GameObject* parent) {
+    return scene_ ? layout::clone(*scene_, original, parent) : nullptr;
+}
+
+void Engine::destroy(GameObject* go) {
+    if (go && go->scene()) go->scene()->destroy(go);
+}
+void Engine::destroy(Component* c) {
+    if (c && c->owner_ && c->owner_->scene()) c->owner_->scene()->destroy(c);
+}
+
+bool Engine::quitRequested() const { return quit_ || services_->quitRequested; }
+
+void Engine::pollWindowEvents() {
+    if (!sdlVideo_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                    input_.injectKey(Key::Escape);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    auto [x, y] = toReference(float(e.button.x), float(e.button.y));
+                    input_.injectPointer(e.type == SDL_MOUSEBUTTONDOWN, x, y);
+                }
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && backend_ && renderer_) {
+                    int w = backend_->width(), h = backend_->height();
+                    viewScale_ = std::min(w / 1080.f, h / 1920.f);
+                    viewX_ = (w - 1080.f * viewScale_) / 2;
+                    viewY_ = (h - 1920.f * viewScale_) / 2;
+                    renderer_->setView(viewScale_, viewX_, viewY_);
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+// Topmost object under the point that takes presses, in reverse draw order.
+GameObject* Engine::hitTest(float x, float y) {
+    GameObject* hit = nullptr;
+    std::function<void(GameObject&, const RectF&)> walk = [&](GameObject& g, const RectF& parentRect) {
+        RectF r = g.rect().resolve(parentRect);
+        if (r.contains(x, y)) {
+            for (auto& c : g.components()) {
+                if (!c->enabled() || c->isDestroyed()) continue;
+                bool target = c->handlesPointer();
+                if (auto* img = dynamic_cast<Image*>(c.get())) target = target || img->raycastTarget;
+                if (auto* txt = dynamic_cast<Text*>(c.get())) target = target || txt->raycastTarget;
+                if (target) hit = &g;
+            }
+        }
+        for (auto& ch : g.children())
+            if (ch->activeSelf() && !ch->isDestroyed()) walk(*ch, r);
+    };
+    std::vector<GameObject*> roots;
+    for (auto& ch : scene_->root().children())
+        if (ch->activeSelf() && !ch->isDestroyed()) roots.push_back(ch.get());
+    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
+        auto* ca = a->getComponent<Canvas>();
+        auto* cb = b->getComponent<Canvas>();
+        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
+    });
+    RectF canvas{0, 0, 1080, 1920};
+    for (GameObject* r : roots) walk(*r, canvas);
+    return hit;
+}
+
+void Engine::dispatchInput() {
+    input_.keysDown_.clear();
+    while (!input_.pendingKeys_.empty()) {
+        input_.keysDown_.insert(input_.pendingKeys_.front());
+        input_.pendingKeys_.pop_front();
+    }
+    if (input_.pendingPointers_.empty() || !scene_) return;
+    // One pointer event per frame, as a finger would deliver them.
+    PointerInput p = input_.pendingPointers_.front();
+    input_.pendingPointers_.pop_front();
+    PointerEvent ev{p.x, p.y};
+    if (p.down) {
+        GameObject* g = hitTest(p.x, p.y);
+        // The press goes to the nearest object, itself or up its parents, that handles pointers.
+        for (; g; g = g->parent()) {
+            bool handles = false;
+            for (auto& c : g->components())
+                if (c->isActiveAndEnabled() && c->handlesPointer()) handles = true;
+            if (handles) break;
+        }
+        pressedObject_ = g;
+        pressed_.reset(g);
+        if (g)
+            for (size_t i = 0; i < g->components().size(); ++i) {
+                Component* c = g->components()[i].get();
+                if (c->isActiveAndEnabled() && c->handlesPointer()) c->onPointerDown(ev);
+            }
+    } else {
+        GameObject* g = pressed_ ? static_cast<GameObject*>(pressed_.get()) : nullptr;
+        pressed_.reset();
+        pressedObject_ = nullptr;
+        if (!g) return;
+        bool inside = g->worldRect().contains(p.x, p.y);
+        Ref<Object> keep(g);
+        for (size_t i = 0; keep && i < g->components().size(); ++i) {
+            Component* c = g->components()[i].get();
+            if (c->isActiveAndEnabled() && c->handlesPointer()) c->onPointerUp(ev, inside);
+        }
+    }
+}
+
+void Engine::frame() {
+    double dt = clock_->advance();
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    ++time_.frameCount;
+    scheduler_.setClock(time_.time, time_.frameCount);
+
+    pollWindowEvents();
+    dispatchInput();
+    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+
+    if (scene_) {
+        auto live = scene_->liveComponents();
+        for (Component* c : live)
+            if (!c->started_ && c->isActiveAndEnabled()) {
+                c->started_ = true;
+                c->start();
+            }
+        double frameDelta = time_.deltaTime;
+        while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kEpsilon) {
+            time_.fixedTime += time_.fixedDeltaTime;
+            time_.deltaTime = time_.fixedDeltaTime;
+            for (Component* c : scene_->liveComponents())
+                if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+        }
+        time_.deltaTime = frameDelta;
+        for (Component* c : scene_->liveComponents())
+            if (c->started_ && c->isActiveAndEnabled()) c->update();
+    }
+    http_->poll();
+    scheduler_.step();
+
+    bool wantShot = false;
+    for (auto& s : shots_)
+        if (time_.time + kEpsilon >= s.at) wantShot = true;
+    if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || wantShot)) {
+        draw();
+        writePendingCaptures();
+        backend_->present();
+    }
+    if (scene_) scene_->flushDestroyed();
+    applySceneChange();
+}
+
+void Engine::applySceneChange() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    openScene(name);
+}
+
+void Engine::run(uint64_t maxFrames, double maxSeconds) {
+    uint64_t start = time_.frameCount;
+    double t0 = time_.time;
+    const bool real = dynamic_cast<RealClock*>(clock_.get()) != nullptr;
+    while (!quitRequested()) {
+        uint64_t began = real ? SDL_GetTicks64() : 0;
+        frame();
+        if (maxFrames && time_.frameCount - start >= maxFrames) break;
+        if (maxSeconds > 0 && time_.time - t0 + kEpsilon >= maxSeconds) break;
+        if (real) {
+            uint64_t spent = SDL_GetTicks64() - began;
+            if (spent < 16) SDL_Delay(uint32_t(16 - spent));
+        }
+    }
+}
+
+void Engine::runSeconds(double s) {
+    double end = time_.time + s;
+    while (time_.time + kEpsilon < end) frame();
+}
+
+void Engine::drawTree(GameObject& g, const RectF& parentRect) {
+    RectF r = g.rect().resolve(parentRect);
+    for (size_t i = 0; i < g.components().size(); ++i) {
+        Component* c = g.components()[i].get();
+        if (c->enabled() && !c->isDestroyed()) c->draw(*renderer_, r);
+    }
+    for (auto& ch : g.children())
+        if (ch->activeSelf() && !ch->isDestroyed()) drawTree(*ch, r);
+}
+
+void Engine::draw() {
+    renderer_->clear(Color{0, 0, 0, 1});
+    if (!scene_) return;
+    std::vector<GameObject*> roots;
+    for (auto& ch : scene_->root().children())
+        if (ch->activeSelf() && !ch->isDestroyed()) roots.push_back(ch.get());
+    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
+        auto* ca = a->getComponent<Canvas>();
+        auto* cb = b->getComponent<Canvas>();
+        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
+    });
+    RectF canvas{0, 0, 1080, 1920};
+    for (GameObject* r : roots) drawTree(*r, canvas);
+}
+
+void Engine::drawNow() {
+    if (!renderer_) return;
+    draw();
+    backend_->present();
+}
+
+void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.push_back(std::move(fn)); }
+
+void Engine::scheduleScreenshot(const std::string& label, double delay) {
+    if (cfg_.screenshotDir.empty() || !backend_) return;
+    shots_.push_back({label, time_.time + delay});
+}
+
+void Engine::writePendingCaptures() {
+    bool due = false;
+    for (auto& s : shots_)
+        if (time_.time + kEpsilon >= s.at) due = true;
+    if (captures_.empty() && !due) return;
+    SDL_Surface* surf = backend_->capture();
+    if (!surf) {
+        log::error(std::string("screen capture failed: ") + SDL_GetError());
+        captures_.clear();
+        return;
+    }
+    auto caps = std::move(captures_);
+    captures_.clear();
+    for (auto& c : caps) c(surf);
+    std::vector<PendingShot> later;
+    for (auto& s : shots_) {
+        if (time_.time + kEpsilon < s.at) {
+            later.push_back(s);
+            continue;
+        }
+        std::error_code ec;
+        fs::create_directories(cfg_.screenshotDir, ec);
+        char num[16];
+        std::snprintf(num, sizeof num, "%03d-", ++shotCounter_);
+        std::string path = (fs::path(cfg_.screenshotDir) / (num + s.label + ".png")).string();
+        std::string err;
+        if (savePng(surf, path, &err))
+            screenshots_.push_back(path);
+        else
+            log::error("screenshot: " + path + ": " + err);
+    }
+    shots_ = std::move(later);
+    SDL_FreeSurface(surf);
+}
+
+}  // namespace engine

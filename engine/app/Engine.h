@@ -1,0 +1,179 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Audio.h"
+#include "engine/app/Input.h"
+#include "engine/platform/Services.h"
+#include "engine/render/Types.h"
+#include "engine/scene/Ref.h"
+#include "engine/timing/Task.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+class Backend;
+class GameObject;
+class HttpClient;
+class Package;
+class Renderer;
+class Scene;
+class SettingsStore;
+class Component;
+
+struct Time {
+    double time = 0;               // the game clock: scaled
+    double deltaTime = 0;          // this frame, scaled (the fixed step inside fixedUpdate)
+    double unscaledTime = 0;
+    double unscaledDeltaTime = 0;
+    double fixedDeltaTime = 0.02;
+    double fixedTime = 0;
+    double timeScale = 1;
+    uint64_t frameCount = 0;
+};
+
+// Real seconds per frame: the real clock for the window, a fixed 1/60 s for tests and headless runs.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double advance() = 0;
+};
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(double step = 1.0 / 60.0) : step_(step) {}
+    double advance() override { return step_; }
+
+private:
+    double step_;
+};
+class RealClock : public Clock {
+public:
+    double advance() override;
+
+private:
+    uint64_t last_ = 0;
+};
+
+struct EngineConfig {
+    std::string packagePath;        // the app package (zip or folder)
+    std::string dataPath;           // the app's private storage; empty = a store in memory
+    enum class Display { None, Offscreen, Window } display = Display::Offscreen;
+    int width = 540, height = 960;  // output pixels of the window or the offscreen surface
+    bool drawEveryFrame = true;     // headless runs draw only frames that are captured
+    bool audioDevice = false;
+    std::unique_ptr<Clock> clock;   // ManualClock when null
+    std::string screenshotDir;      // a PNG of each scene and each overlay when set
+    std::unique_ptr<Services> services;  // desktop defaults when null
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig cfg);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The running engine, for the game's static classes.
+    static Engine& current();
+    static bool hasCurrent();
+
+    // Opens a scene now (start-up and tests) or at the end of this frame (from game code).
+    void openScene(const std::string& name);
+    void requestScene(const std::string& name);
+    Scene* scene() const { return scene_.get(); }
+    const std::string& sceneName() const;
+
+    // A template by name ("CanvasToast"), added under parent (the scene root when null).
+    GameObject* instantiate(const std::string& templateName, GameObject* parent = nullptr);
+    GameObject* clone(const GameObject& original, GameObject* parent = nullptr);
+    void destroy(GameObject* go);
+    void destroy(Component* c);
+
+    void frame();
+    // Frames until quit, maxFrames frames or maxSeconds of game time (0 = no limit).
+    void run(uint64_t maxFrames = 0, double maxSeconds = 0);
+    void runFrames(uint64_t n) {
+        for (uint64_t i = 0; i < n; ++i) frame();
+    }
+    void runSeconds(double s);
+    bool quitRequested() const;
+
+    Time& time() { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    Input& input() { return input_; }
+    SettingsStore& prefs() { return *prefs_; }
+    Package* package() const { return package_.get(); }
+    HttpClient& http() { return *http_; }
+    Services& services() { return *services_; }
+    Audio& audio() { return *audio_; }
+    Renderer* renderer() const { return renderer_.get(); }
+    bool hasDisplay() const { return backend_ != nullptr; }
+    int width() const;
+    int height() const;
+
+    // Reference pixels to output pixels.
+    float viewScale() const { return viewScale_; }
+    std::pair<float, float> toReference(float px, float py) const;
+
+    // Runs fn with the drawn frame (RGBA surface, freed afterwards) at the end of the next frame.
+    void captureScreen(std::function<void(SDL_Surface*)> fn);
+    // Saves a PNG into the screenshot folder after `delay` seconds of game time; label names the file.
+    void scheduleScreenshot(const std::string& label, double delay = 0.5);
+    const std::vector<std::string>& screenshotsWritten() const { return screenshots_; }
+
+    // Called at the start of every frame, after input (autoplay uses it).
+    void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
+
+    // Draws the current scene now (tests and benchmarks).
+    void drawNow();
+
+    // Text of a resource: the layout of a scene or template, "Resources/<name>.txt".
+    std::optional<std::string> readAsset(const std::string& path) const;
+
+private:
+    void applySceneChange();
+    void dispatchInput();
+    void draw();
+    void drawTree(GameObject& g, const RectF& parentRect);
+    GameObject* hitTest(float x, float y);
+    void pollWindowEvents();
+    void writePendingCaptures();
+
+    EngineConfig cfg_;
+    Time time_;
+    Scheduler scheduler_;
+    Input input_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<Package> package_;
+    std::unique_ptr<SettingsStore> prefs_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingScene_;
+    std::string emptyName_;
+    float viewScale_ = 0.5f, viewX_ = 0, viewY_ = 0;
+    Ref<Object> pressed_;
+    GameObject* pressedObject_ = nullptr;
+    std::vector<std::function<void(SDL_Surface*)>> captures_;
+    struct PendingShot {
+        std::string label;
+        double at;
+    };
+    std::vector<PendingShot> shots_;
+    std::vector<std::string> screenshots_;
+    int shotCounter_ = 0;
+    std::vector<std::function<void()>> frameHooks_;
+    bool sdlVideo_ = false;
+    bool quit_ = false;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,265 @@
+#include "engine/io/HttpClient.h"
+
+#include "engine/io/Zip.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+std::string HttpResponse::text() const { return std::string(body.begin(), body.end()); }
+
+namespace {
+
+constexpr std::string_view kJarPrefix = "jar:file://";
+
+enum class Route { Curl, Jar, Refused };
+
+struct Classified {
+    Route route;
+    std::string error; // why a refused URL is refused
+};
+
+Classified classify(const std::string& url) {
+    const size_t colon = url.find(':');
+    const bool hasScheme = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) &&
+                           std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
+                               return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+                           });
+    if (!hasScheme) return {Route::Refused, "not an absolute URL: '" + url + "'"};
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (scheme == "http" || scheme == "https" || scheme == "file") return {Route::Curl, {}};
+    if (scheme == "jar" && url.compare(0, kJarPrefix.size(), kJarPrefix) == 0) return {Route::Jar, {}};
+    return {Route::Refused, "unsupported URL scheme '" + scheme + "' in '" + url + "'"};
+}
+
+HttpResponse connectionError(std::string error) {
+    HttpResponse r;
+    r.error = std::move(error);
+    return r;
+}
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// One curl transfer's buffers; the easy handle points at it, so it must not move while running.
+struct Transfer {
+    std::string url;
+    size_t maxBody = 0;
+    std::vector<uint8_t> body;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    static size_t write(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        if (t->body.size() + n > t->maxBody) {
+            t->tooLarge = true;
+            return 0; // aborts the transfer with CURLE_WRITE_ERROR
+        }
+        t->body.insert(t->body.end(), data, data + n);
+        return n;
+    }
+
+    CURL* makeEasy(const HttpClient::Options& opt) {
+        CURL* easy = curl_easy_init();
+        if (!easy) return nullptr;
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        // A server must never be able to redirect us onto the local disk.
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opt.connectTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, opt.totalTimeoutMs);
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        return easy;
+    }
+
+    HttpResponse finish(CURL* easy, CURLcode rc) {
+        HttpResponse r;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+        if (rc != CURLE_OK) {
+            const bool overLimit = tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+            r.error = "GET " + url + ": " +
+                      (overLimit ? "response body larger than " + std::to_string(maxBody) + " bytes"
+                                 : std::string(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)));
+            return r;
+        }
+        r.body = std::move(body);
+        if (r.status >= 400) {
+            r.outcome = HttpResponse::Outcome::HttpError;
+            r.error = "GET " + url + ": HTTP " + std::to_string(r.status);
+        } else {
+            r.outcome = HttpResponse::Outcome::Success;
+        }
+        return r;
+    }
+};
+
+} // namespace
+
+struct HttpClient::Impl {
+    struct Request {
+        Callback done;
+        Route route = Route::Curl;
+        std::string url;
+        std::string refusal;
+        std::unique_ptr<Transfer> transfer;
+        CURL* easy = nullptr;
+        std::optional<HttpResponse> result; // set once finished, delivered by poll()
+    };
+
+    std::string packagePath;
+    Options opt;
+    CURLM* multi = nullptr;
+    uint64_t nextId = 1;
+    std::map<uint64_t, Request> requests;
+    std::optional<ZipReader> package; // opened on first use
+
+    void detach(Request& r) {
+        if (!r.easy) return;
+        curl_multi_remove_handle(multi, r.easy);
+        curl_easy_cleanup(r.easy);
+        r.easy = nullptr;
+    }
+
+    // Local responses carry no HTTP status.
+    HttpResponse readJar(const std::string& url) {
+        const std::string_view rest = std::string_view(url).substr(kJarPrefix.size());
+        const size_t bang = rest.find("!/");
+        if (bang == std::string_view::npos) return connectionError("malformed jar URL (no \"!/\"): '" + url + "'");
+        const std::string zipPath(rest.substr(0, bang));
+        const std::string entry(rest.substr(bang + 2));
+
+        std::string error;
+        std::optional<ZipReader> other;
+        const ZipReader* zip = nullptr;
+        if (!packagePath.empty() && zipPath == packagePath) {
+            if (!package) package = ZipReader::open(zipPath, &error);
+            zip = package ? &*package : nullptr;
+        } else {
+            other = ZipReader::open(zipPath, &error);
+            zip = other ? &*other : nullptr;
+        }
+        if (!zip) return connectionError("GET " + url + ": " + error);
+        if (!zip->has(entry)) return connectionError("GET " + url + ": no entry '" + entry + "' in '" + zipPath + "'");
+        auto data = zip->read(entry);
+        if (!data) return connectionError("GET " + url + ": cannot read entry '" + entry + "' (damaged archive)");
+        if (data->size() > opt.maxBodyBytes)
+            return connectionError("GET " + url + ": response body larger than " + std::to_string(opt.maxBodyBytes) +
+                                   " bytes");
+        HttpResponse r;
+        r.outcome = HttpResponse::Outcome::Success;
+        r.body = std::move(*data);
+        return r;
+    }
+};
+
+HttpClient::HttpClient(std::string packagePath, Options opt) : impl_(std::make_unique<Impl>()) {
+    initCurlOnce();
+    impl_->packagePath = std::move(packagePath);
+    impl_->opt = opt;
+    impl_->multi = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    for (auto& [id, r] : impl_->requests) impl_->detach(r);
+    curl_multi_cleanup(impl_->multi);
+}
+
+uint64_t HttpClient::get(const std::string& url, Callback done) {
+    const uint64_t id = impl_->nextId++;
+    Impl::Request& r = impl_->requests[id];
+    r.done = std::move(done);
+    r.url = url;
+    Classified c = classify(url);
+    r.route = c.route;
+    r.refusal = std::move(c.error);
+    if (r.route != Route::Curl) return id; // answered by the next poll()
+
+    r.transfer = std::make_unique<Transfer>();
+    r.transfer->url = url;
+    r.transfer->maxBody = impl_->opt.maxBodyBytes;
+    r.easy = r.transfer->makeEasy(impl_->opt);
+    if (!r.easy || curl_multi_add_handle(impl_->multi, r.easy) != CURLM_OK) {
+        if (r.easy) curl_easy_cleanup(r.easy);
+        r.easy = nullptr;
+        r.result = connectionError("GET " + url + ": cannot start transfer");
+    }
+    return id;
+}
+
+void HttpClient::cancel(uint64_t id) {
+    auto it = impl_->requests.find(id);
+    if (it == impl_->requests.end()) return;
+    impl_->detach(it->second);
+    impl_->requests.erase(it);
+}
+
+void HttpClient::poll() {
+    int running = 0;
+    curl_multi_perform(impl_->multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        for (auto& [id, r] : impl_->requests) {
+            if (r.easy != msg->easy_handle) continue;
+            r.result = r.transfer->finish(r.easy, msg->data.result);
+            impl_->detach(r);
+            r.transfer.reset();
+            break;
+        }
+    }
+
+    std::vector<uint64_t> ready;
+    for (auto& [id, r] : impl_->requests) {
+        if (!r.result && r.route == Route::Jar) r.result = impl_->readJar(r.url);
+        if (!r.result && r.route == Route::Refused) r.result = connectionError(r.refusal);
+        if (r.result) ready.push_back(id);
+    }
+    // Callbacks may get() or cancel(), so each request is looked up again before its callback runs.
+    for (uint64_t id : ready) {
+        auto it = impl_->requests.find(id);
+        if (it == impl_->requests.end()) continue;
+        Callback done = std::move(it->second.done);
+        HttpResponse result = std::move(*it->second.result);
+        impl_->requests.erase(it);
+        if (done) done(result);
+    }
+}
+
+size_t HttpClient::pending() const { return impl_->requests.size(); }
+
+HttpResponse HttpClient::getBlocking(const std::string& url) {
+    Classified c = classify(url);
+    if (c.route == Route::Refused) return connectionError(c.error);
+    if (c.route == Route::Jar) return impl_->readJar(url);
+
+    Transfer t;
+    t.url = url;
+    t.maxBody = impl_->opt.maxBodyBytes;
+    CURL* easy = t.makeEasy(impl_->opt);
+    if (!easy) return connectionError("GET " + url + ": cannot start transfer");
+    const CURLcode rc = curl_easy_perform(easy);
+    HttpResponse r = t.finish(easy, rc);
+    curl_easy_cleanup(easy);
+    return r;
+}
+
+} // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/io/SettingsStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
+    "('int','float','string')), value NOT NULL)";
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Resets a cached statement on scope exit so it never holds a read transaction open.
+struct ResetGuard {
+    sqlite3_stmt* s;
+    ~ResetGuard() {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+};
+
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+    sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+struct SettingsStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    Stmt select, upsert, exists, remove, removeAll;
+
+    ~Impl() {
+        select.reset();
+        upsert.reset();
+        exists.reset();
+        remove.reset();
+        removeAll.reset();
+        sqlite3_close(db);
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw std::runtime_error("settings store '" + path + "': " + what + ": " +
+                                 (db ? sqlite3_errmsg(db) : "out of memory"));
+    }
+
+    void exec(const char* sql) {
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql);
+    }
+
+    Stmt prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+            fail(sql);
+        return Stmt(s);
+    }
+
+    void open(int flags) {
+        if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) fail("cannot open");
+        sqlite3_busy_timeout(db, 2000);
+        // SQLite reads the header lazily; these are the first statements that touch the file,
+        // so a corrupt or foreign file fails here.
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=NORMAL");
+        exec(kSchema);
+        select = prepare("SELECT type, value FROM prefs WHERE key = ?1");
+        upsert = prepare(
+            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        exists = prepare("SELECT 1 FROM prefs WHERE key = ?1");
+        remove = prepare("DELETE FROM prefs WHERE key = ?1");
+        removeAll = prepare("DELETE FROM prefs");
+    }
+
+    // Runs the cached SELECT and hands the value column to read() if the stored type matches.
+    template <typename T, typename Read>
+    T get(const std::string& key, const char* type, T def, Read read) const {
+        sqlite3_stmt* s = select.get();
+        ResetGuard guard{s};
+        bindText(s, 1, key);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            if (stored && std::string_view(stored) == type) return read(s, 1);
+        } else if (rc != SQLITE_DONE) {
+            logError("read", key);
+        }
+        return def;
+    }
+
+    template <typename Bind>
+    void set(const std::string& key, const char* type, Bind bind) {
+        sqlite3_stmt* s = upsert.get();
+        ResetGuard guard{s};
+        bindText(s, 1, key);
+        sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
+        bind(s, 3);
+        if (sqlite3_step(s) != SQLITE_DONE) logError("write", key);
+    }
+
+    void run(sqlite3_stmt* s, const std::string* key) {
+        ResetGuard guard{s};
+        if (key) bindText(s, 1, *key);
+        if (sqlite3_step(s) != SQLITE_DONE) logError("delete", key ? *key : "*");
+    }
+
+    void logError(const char* op, const std::string& key) const {
+        std::fprintf(stderr, "SettingsStore: %s of '%s' in '%s' failed: %s\n", op, key.c_str(),
+                     path.c_str(), sqlite3_errmsg(db));
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SettingsStore::~SettingsStore() = default;
+
+std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) {
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    impl->open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
+    auto impl = std::make_unique<Impl>();
+    impl->path = ":memory:";
+    impl->open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+int32_t SettingsStore::getInt(const std::string& key, int32_t def) const {
+    return impl_->get(key, "int", def, [](sqlite3_stmt* s, int col) {
+        return static_cast<int32_t>(sqlite3_column_int64(s, col));
+    });
+}
+
+float SettingsStore::getFloat(const std::string& key, float def) const {
+    return impl_->get(key, "float", def, [](sqlite3_stmt* s, int col) {
+        return static_cast<float>(sqlite3_column_double(s, col));
+    });
+}
+
+std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
+    return impl_->get(key, "string", def, [](sqlite3_stmt* s, int col) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
+    });
+}
+
+void SettingsStore::setInt(const std::string& key, int32_t v) {
+    impl_->set(key, "int", [v](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, v); });
+}
+
+void SettingsStore::setFloat(const std::string& key, float v) {
+    // A float widens to double exactly, so it reads back bit for bit.
+    impl_->set(key, "float", [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, v); });
+}
+
+void SettingsStore::setString(const std::string& key, const std::string& v) {
+    impl_->set(key, "string", [&v](sqlite3_stmt* s, int i) { bindText(s, i, v); });
+}
+
+bool SettingsStore::hasKey(const std::string& key) const {
+    sqlite3_stmt* s = impl_->exists.get();
+    ResetGuard guard{s};
+    bindText(s, 1, key);
+    return sqlite3_step(s) == SQLITE_ROW;
+}
+
+void SettingsStore::deleteKey(const std::string& key) { impl_->run(impl_->remove.get(), &key); }
+
+void SettingsStore::deleteAll() { impl_->run(impl_->removeAll.get(), nullptr); }
+
+} // namespace engine

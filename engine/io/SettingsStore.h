@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Persistent key-value store backed by one SQLite file. Every setter commits before it returns,
+// so a crash or a kill right after a write loses nothing.
+class SettingsStore {
+public:
+    // Opens (creating if needed) an SQLite file. Throws std::runtime_error naming the path on failure.
+    static std::unique_ptr<SettingsStore> openFile(const std::string& path);
+    static std::unique_ptr<SettingsStore> inMemory();
+    ~SettingsStore();
+
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // A missing key, or one stored with another type, reads as the default.
+    int32_t getInt(const std::string& key, int32_t def = 0) const;
+    float getFloat(const std::string& key, float def = 0.f) const;
+    std::string getString(const std::string& key, const std::string& def = "") const;
+
+    // A failed write is logged to stderr; the store stays usable.
+    void setInt(const std::string& key, int32_t v);
+    void setFloat(const std::string& key, float v);
+    void setString(const std::string& key, const std::string& v);
+
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+private:
+    struct Impl;
+    explicit SettingsStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace engine

@@ -1,0 +1,284 @@
+#include "engine/io/Zip.h"
+
+#include <zip.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+struct ArchiveCloser {
+    void operator()(zip_t* za) const { zip_discard(za); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct FileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using EntryFile = std::unique_ptr<zip_file_t, FileCloser>;
+
+void setError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+Archive openArchive(const std::string& path, std::string* error) {
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        setError(error, "cannot open zip '" + path + "': " + zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+    }
+    return Archive(za);
+}
+
+// Streams one entry to out in chunks; libzip verifies the CRC when the last chunk is read.
+template <typename Sink>
+bool readEntry(zip_t* za, zip_uint64_t index, Sink&& sink, std::string* error) {
+    EntryFile f(zip_fopen_index(za, index, 0));
+    if (!f) {
+        setError(error, zip_strerror(za));
+        return false;
+    }
+    char buf[64 * 1024];
+    for (;;) {
+        const zip_int64_t n = zip_fread(f.get(), buf, sizeof buf);
+        if (n < 0) {
+            setError(error, zip_file_strerror(f.get()));
+            return false;
+        }
+        if (n == 0) return true;
+        if (!sink(buf, static_cast<size_t>(n))) {
+            setError(error, "write failed");
+            return false;
+        }
+    }
+}
+
+// Why a name may not be extracted, or empty when it is safe.
+std::string unsafeReason(std::string_view name) {
+    if (name.empty()) return "empty name";
+    if (name.front() == '/') return "absolute path";
+    if (name.find('\\') != std::string_view::npos) return "backslash in name";
+    if (name.find(':') != std::string_view::npos) return "colon in name";
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string_view::npos) end = name.size();
+        if (name.substr(start, end - start) == "..") return "'..' in path";
+        start = end + 1;
+    }
+    return {};
+}
+
+bool isUnder(const fs::path& path, const fs::path& root) {
+    const fs::path rel = path.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+struct PlannedEntry {
+    zip_uint64_t index;
+    fs::path relative;
+    bool directory;
+};
+
+} // namespace
+
+ZipExtractResult extractAll(const std::string& zipPath, const std::string& destDir) {
+    ZipExtractResult result;
+    Archive za = openArchive(zipPath, &result.error);
+    if (!za) return result;
+
+    std::error_code ec;
+    const fs::path dest = fs::weakly_canonical(fs::absolute(destDir, ec), ec);
+    if (ec) {
+        result.error = "bad target folder '" + destDir + "': " + ec.message();
+        return result;
+    }
+
+    // Every name is checked before anything touches the disk.
+    std::vector<PlannedEntry> plan;
+    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* raw = zip_get_name(za.get(), index, 0);
+        const std::string name = raw ? raw : "";
+        auto refuse = [&](const std::string& why) {
+            result.error = "zip '" + zipPath + "': refusing entry '" + name + "': " + why;
+            return result;
+        };
+        if (std::string why = unsafeReason(name); !why.empty()) return refuse(why);
+
+        const bool directory = name.back() == '/';
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(za.get(), index, 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX) {
+            const mode_t type = (attributes >> 16) & S_IFMT;
+            if (type != 0 && type != S_IFREG && type != S_IFDIR) return refuse("not a regular file or directory");
+        }
+
+        const fs::path target = (dest / name).lexically_normal();
+        if (!isUnder(target, dest)) {
+            if (directory && target.lexically_relative(dest) == ".") continue; // "./" names the folder itself
+            return refuse("resolves outside the target folder");
+        }
+        plan.push_back({index, target.lexically_relative(dest), directory});
+    }
+
+    fs::create_directories(dest, ec);
+    const fs::path root = fs::canonical(dest, ec);
+    if (ec) {
+        result.error = "cannot create '" + dest.string() + "': " + ec.message();
+        return result;
+    }
+
+    for (const PlannedEntry& entry : plan) {
+        const fs::path target = root / entry.relative;
+        const fs::path folder = entry.directory ? target : target.parent_path();
+        fs::create_directories(folder, ec);
+        // A symlink already inside the folder must not carry a write outside it.
+        const fs::path realFolder = fs::canonical(folder, ec);
+        if (ec || (realFolder != root && !isUnder(realFolder, root))) {
+            result.error = "cannot extract '" + entry.relative.string() + "' into '" + root.string() +
+                           "': " + (ec ? ec.message() : "folder leads outside the target");
+            return result;
+        }
+        if (entry.directory) continue;
+
+        if (fs::is_symlink(fs::symlink_status(target))) fs::remove(target, ec);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        std::string why;
+        const bool ok = out && readEntry(
+                                   za.get(), entry.index,
+                                   [&](const char* p, size_t n) {
+                                       return static_cast<bool>(out.write(p, static_cast<std::streamsize>(n)));
+                                   },
+                                   &why);
+        out.close();
+        if (!ok || !out) {
+            fs::remove(target, ec); // a half-written file must not pass for a good one
+            result.error = "cannot extract '" + entry.relative.string() + "' from '" + zipPath +
+                           "': " + (why.empty() ? "cannot write " + target.string() : why);
+            return result;
+        }
+        result.written.push_back(target.string());
+    }
+    result.ok = true;
+    return result;
+}
+
+struct ZipReader::Impl {
+    std::vector<uint8_t> bytes; // backs the archive opened from memory
+    Archive za;
+
+    std::optional<zip_uint64_t> locate(const std::string& name) const {
+        const zip_int64_t i = zip_name_locate(za.get(), name.c_str(), 0);
+        if (i < 0) return std::nullopt;
+        return static_cast<zip_uint64_t>(i);
+    }
+};
+
+ZipReader::ZipReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ZipReader::ZipReader(ZipReader&&) noexcept = default;
+ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
+ZipReader::~ZipReader() = default;
+
+std::optional<ZipReader> ZipReader::open(const std::string& path, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->za = openArchive(path, error);
+    if (!impl->za) return std::nullopt;
+    return ZipReader(std::move(impl));
+}
+
+std::optional<ZipReader> ZipReader::openMemory(std::vector<uint8_t> bytes, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->bytes = std::move(bytes);
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_source_t* src = zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &ze);
+    if (src) {
+        impl->za.reset(zip_open_from_source(src, ZIP_RDONLY, &ze));
+        if (!impl->za) zip_source_free(src);
+    }
+    if (!impl->za) setError(error, std::string("cannot open zip from memory: ") + zip_error_strerror(&ze));
+    zip_error_fini(&ze);
+    if (!impl->za) return std::nullopt;
+    return ZipReader(std::move(impl));
+}
+
+bool ZipReader::has(const std::string& name) const { return impl_->locate(name).has_value(); }
+
+std::optional<std::vector<uint8_t>> ZipReader::read(const std::string& name) const {
+    const auto index = impl_->locate(name);
+    if (!index) return std::nullopt;
+    std::vector<uint8_t> data;
+    zip_stat_t st;
+    if (zip_stat_index(impl_->za.get(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) data.reserve(st.size);
+    const bool ok = readEntry(
+        impl_->za.get(), *index,
+        [&](const char* p, size_t n) {
+            data.insert(data.end(), p, p + n);
+            return true;
+        },
+        nullptr);
+    if (!ok) return std::nullopt;
+    return data;
+}
+
+std::vector<std::string> ZipReader::names() const {
+    std::vector<std::string> out;
+    const zip_int64_t count = zip_get_num_entries(impl_->za.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* name = zip_get_name(impl_->za.get(), static_cast<zip_uint64_t>(i), 0)) out.emplace_back(name);
+    return out;
+}
+
+bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+              std::string* error) {
+    if (entries.empty()) {
+        // libzip deletes an archive left with no entries; write the bare end-of-central-directory record.
+        static const char emptyZip[22] = {'P', 'K', 5, 6};
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (out.write(emptyZip, sizeof emptyZip) && out.flush()) return true;
+        setError(error, "cannot write '" + path + "'");
+        return false;
+    }
+
+    int code = 0;
+    Archive za(zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, code);
+        setError(error, "cannot create zip '" + path + "': " + zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return false;
+    }
+    for (const auto& [name, data] : entries) {
+        zip_source_t* src = zip_source_buffer(za.get(), data.data(), data.size(), 0);
+        const zip_int64_t index = src ? zip_file_add(za.get(), name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (src) zip_source_free(src);
+        } else if (zip_set_file_compression(za.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) == 0) {
+            continue;
+        }
+        setError(error, "cannot add '" + name + "' to '" + path + "': " + zip_strerror(za.get()));
+        return false;
+    }
+    // libzip writes to a temporary file and renames it over path only when everything succeeded.
+    if (zip_close(za.get()) != 0) {
+        setError(error, "cannot write zip '" + path + "': " + zip_strerror(za.get()));
+        return false;
+    }
+    za.release();
+    return true;
+}
+
+} // namespace engine

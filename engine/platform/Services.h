@@ -1,0 +1,94 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class PlatformKind { Desktop, Android, IPhone, EditorMac, EditorWindows };
+enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Unknown };
+
+struct AppIdentity {
+    std::string packageName = "com.zorvan.lumetto";
+    std::string productName = "Lumetto";
+    std::string version = "0.1.0";
+    std::string company = "Zorvan";
+};
+
+// Opens a URL in the system's handler. The URL is one argument, never parsed by a shell.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    virtual void open(const std::string& url) = 0;
+};
+
+class DesktopUrlOpener : public UrlOpener {
+public:
+    void open(const std::string& url) override;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+public:
+    void open(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+// The device's text-to-speech engine.
+class Speech {
+public:
+    virtual ~Speech() = default;
+    virtual bool init(const std::string& locale, const std::string& enginePackage) = 0;
+    virtual void speak(const std::string& text) = 0;
+    virtual void stop() = 0;
+    virtual void shutdown() = 0;
+    virtual void openSettings() = 0;
+    virtual std::string defaultEngine() const = 0;
+};
+
+class RecordingSpeech : public Speech {
+public:
+    bool init(const std::string& locale, const std::string& pkg) override {
+        calls.push_back("init " + locale + " " + pkg);
+        return initResult;
+    }
+    void speak(const std::string& t) override { calls.push_back("speak " + t); }
+    void stop() override { calls.push_back("stop"); }
+    void shutdown() override { calls.push_back("shutdown"); }
+    void openSettings() override { calls.push_back("settings"); }
+    std::string defaultEngine() const override { return engineName; }
+    std::vector<std::string> calls;
+    bool initResult = true;
+    std::string engineName = "espeak-ng";
+};
+
+std::unique_ptr<Speech> makeDesktopSpeech();
+
+// Process-level platform values and actions. Desktop values by default; tests change them freely.
+struct Services {
+    PlatformKind kind = PlatformKind::Desktop;
+    AppIdentity identity;
+    std::string dataPath;      // the app's private storage folder
+    std::string packagePath;   // the app package
+    std::string installerName; // the store that installed the app; empty on the desktop
+    std::string systemLanguage = "English";
+    Orientation screenOrientation = Orientation::Portrait;
+    Orientation deviceOrientation = Orientation::Portrait;
+    int sleepTimeout = -2;     // last value asked for (-1 never sleep, the system's default otherwise)
+    bool quitRequested = false;
+
+    std::unique_ptr<UrlOpener> urlOpener;
+    std::unique_ptr<Speech> speech;
+
+    void quit() { quitRequested = true; }
+    void openUrl(const std::string& url) {
+        if (urlOpener) urlOpener->open(url);
+    }
+};
+
+// The desktop's system language name from LC_ALL, LC_MESSAGES or LANG ("fr_FR.UTF-8" gives "French").
+std::string systemLanguageFromEnvironment();
+// "fr" gives "French"; unknown codes give "Unknown".
+std::string languageNameForCode(const std::string& code);
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+#include <SDL.h>
+
+#include <string>
+
+namespace engine {
+
+// Where frames go: a window, or an offscreen surface for tests and --headless runs.
+class Backend {
+public:
+    virtual ~Backend();
+    virtual SDL_Renderer* renderer() = 0;
+    virtual int width() const = 0;  // output pixels
+    virtual int height() const = 0;
+    virtual void present() = 0;
+    // The current frame as an RGBA32 surface (the caller frees it), or nullptr.
+    // Call after drawing and before present(): presenting may discard the back buffer.
+    virtual SDL_Surface* capture() = 0;
+    virtual bool isHeadless() const = 0;
+};
+
+// Reads the renderer's current target into a new RGBA32 surface of w x h, or nullptr.
+SDL_Surface* readPixels(SDL_Renderer* r, int w, int h);
+
+bool savePng(SDL_Surface* surface, const std::string& path, std::string* err);
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/render/sdl/WindowBackend.h"
+
+namespace engine {
+
+std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, int h, std::string* error) {
+    auto fail = [&](const char* what) -> std::unique_ptr<Backend> {
+        if (error) *error = std::string(what) + ": " + SDL_GetError();
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        auto r = fail("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) {
+        // Otherwise SDL backs the software window with OpenGL anyway, for no gain.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        auto r = fail("cannot create a renderer");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return r;
+    }
+    return std::unique_ptr<Backend>(new WindowBackend(window, renderer));
+}
+
+WindowBackend::~WindowBackend() {
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int WindowBackend::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int WindowBackend::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void WindowBackend::present() { SDL_RenderPresent(renderer_); }
+
+SDL_Surface* WindowBackend::capture() { return readPixels(renderer_, width(), height()); }
+
+}  // namespace engine

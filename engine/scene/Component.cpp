@@ -1,0 +1,41 @@
+#include "engine/scene/Component.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Component::~Component() {
+    for (auto& t : tasks_) t->kill();
+}
+
+Engine& Component::engine() const { return owner_->scene()->engine(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    Scene* s = owner_ ? owner_->scene() : nullptr;
+    if (!s || !owner_->activeInHierarchy() || destroyed_) return;
+    if (on)
+        s->enableComponent(*this);
+    else
+        s->disableComponent(*this, false);  // a disabled component keeps its sequences
+}
+
+void Component::startCoroutine(Task task) {
+    if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return;  // as an inactive object cannot run one
+    std::erase_if(tasks_, [](const TaskHandle& t) { return t->done(); });
+    tasks_.push_back(engine().scheduler().start(std::move(task)));
+}
+
+void Component::stopAllCoroutines() {
+    for (auto& t : tasks_) t->kill();
+    tasks_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "engine/ui/Graphics.h"
+
+#include "engine/render/sdl/Renderer.h"
+#include "engine/scene/Registry.h"
+
+namespace engine {
+
+void Image::draw(Renderer& r, const RectF& rect) {
+    ImageStyle s;
+    s.sprite = sprite;
+    s.color = color * tint;
+    if (s.color.a <= 0.f) return;
+    s.fill = fillMethod;
+    s.fillAmount = fillAmount;
+    s.preserveAspect = preserveAspect;
+    s.cornerRadius = cornerRadius;
+    r.drawImage(rect, s);
+}
+
+void Text::draw(Renderer& r, const RectF& rect) {
+    if (text.empty() || color.a <= 0.f) return;
+    TextStyle s;
+    s.size = fontSize;
+    s.color = color;
+    s.hAlign = alignment;
+    s.vAlign = verticalAlignment;
+    s.wrap = wrap;
+    s.bold = bold;
+    s.bestFit = bestFit;
+    s.lineSpacing = lineSpacing;
+    r.drawText(rect, text, s);
+}
+
+LUMETTO_COMPONENT(Image) {
+    f.field("color", &Image::color)
+        .field("sprite", &Image::sprite)
+        .field("fillMethod", &Image::fillMethod)
+        .field("fillAmount", &Image::fillAmount)
+        .field("preserveAspect", &Image::preserveAspect)
+        .field("cornerRadius", &Image::cornerRadius)
+        .field("raycastTarget", &Image::raycastTarget);
+}
+
+LUMETTO_COMPONENT(Text) {
+    f.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("verticalAlignment", &Text::verticalAlignment)
+        .field("wrap", &Text::wrap)
+        .field("bold", &Text::bold)
+        .field("bestFit", &Text::bestFit)
+        .field("lineSpacing", &Text::lineSpacing)
+        .field("raycastTarget", &Text::raycastTarget);
+}
+
+LUMETTO_COMPONENT(Canvas) { f.field("sortingOrder", &Canvas::sortingOrder); }
+
+}  // namespace engine

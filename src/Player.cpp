@@ -1,0 +1,208 @@
+#include "Player.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BuildConfig.h"
+#include "Autoplay.h"
+#include "common/Config.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/io/Package.h"
+
+namespace fs = std::filesystem;
+
+std::string playerUsage() {
+    return "usage: lumetto [options]\n"
+           "  --data-dir DIR          the app's private storage (default $XDG_DATA_HOME/lumetto or ~/.local/share/lumetto)\n"
+           "  --headless              no window: draw offscreen, run on the manual clock\n"
+           "  --autoplay N            play N games as a player would, then quit\n"
+           "  --mode M                the topic autoplay chooses, 1 to 7 (default 7)\n"
+           "  --accuracy P            the share of right answers autoplay gives, 0 to 1 (default 0.8)\n"
+           "  --seed S                seed every random source\n"
+           "  --system-language CODE  the device's system language, such as fr (default: from the environment)\n"
+           "  --screenshot-dir DIR    save a PNG of each scene and of each dialog or overlay shown\n"
+           "  --frames N              stop after N frames\n"
+           "  --seconds S             stop after S seconds of game time\n"
+           "  --config FILE           JSON overriding the configuration values\n"
+           "  --package FILE          the app package (default: lumetto.pak beside the program)\n"
+           "  --version, --help\n";
+}
+
+namespace {
+
+bool parseUnsigned(const std::string& s, uint64_t& out) {
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 19) return false;
+    out = std::stoull(s);
+    return true;
+}
+
+bool parseDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+}  // namespace
+
+std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& args, std::string* error) {
+    PlayerOptions o;
+    auto fail = [&](const std::string& msg) -> std::optional<PlayerOptions> {
+        *error = msg;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--package") {
+            if (!value(o.packagePath) || o.packagePath.empty()) return fail("--package needs a file");
+        } else if (a == "--screenshot-dir") {
+            if (!value(o.screenshotDir) || o.screenshotDir.empty()) return fail("--screenshot-dir needs a folder");
+        } else if (a == "--config") {
+            if (!value(o.configFile) || o.configFile.empty()) return fail("--config needs a file");
+        } else if (a == "--system-language") {
+            if (!value(o.systemLanguage) || o.systemLanguage.empty()) return fail("--system-language needs a code such as fr");
+        } else if (a == "--autoplay") {
+            uint64_t n = 0;
+            if (!value(v) || !parseUnsigned(v, n) || n < 1 || n > 100000) return fail("--autoplay needs a number of games from 1");
+            o.autoplay = int(n);
+        } else if (a == "--mode") {
+            uint64_t n = 0;
+            if (!value(v) || !parseUnsigned(v, n) || n < 1 || n > 7) return fail("--mode needs a topic from 1 to 7");
+            o.mode = int(n);
+        } else if (a == "--accuracy") {
+            if (!value(v) || !parseDouble(v, o.accuracy) || o.accuracy < 0 || o.accuracy > 1)
+                return fail("--accuracy needs a share from 0 to 1");
+        } else if (a == "--seed") {
+            uint64_t n = 0;
+            if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number");
+            o.seed = n;
+        } else if (a == "--frames") {
+            if (!value(v) || !parseUnsigned(v, o.frames) || o.frames == 0) return fail("--frames needs a number from 1");
+        } else if (a == "--seconds") {
+            if (!value(v) || !parseDouble(v, o.seconds) || o.seconds <= 0) return fail("--seconds needs a positive number");
+        } else
+            return fail("unknown option '" + a + "'");
+    }
+    return o;
+}
+
+namespace {
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return (fs::path(x) / "lumetto").string();
+    if (const char* h = std::getenv("HOME"); h && *h) return (fs::path(h) / ".local/share/lumetto").string();
+    return "lumetto-data";
+}
+
+std::string findPackage(const std::string& exePath) {
+    std::error_code ec;
+    fs::path exe = fs::canonical("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(exePath, ec);
+    fs::path dir = exe.parent_path();
+    for (fs::path p : {dir / "lumetto.pak", dir / ".." / "share" / "lumetto" / "lumetto.pak"})
+        if (fs::is_regular_file(p, ec)) return p.lexically_normal().string();
+    return (dir / "lumetto.pak").string();
+}
+
+// "fr" or "fr_FR" give the language's name; a name such as "French" is taken as it is.
+std::string systemLanguageName(const std::string& given) {
+    if (given.size() >= 2 && given.size() <= 5 && std::islower(static_cast<unsigned char>(given[0])))
+        return engine::languageNameForCode(given);
+    return given;
+}
+
+}  // namespace
+
+int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
+    engine::random::setSeed(opt.seed);
+
+    std::string packagePath = opt.packagePath.empty() ? findPackage(exePath) : opt.packagePath;
+    {
+        std::string err;
+        if (!engine::Package::open(packagePath, &err)) {
+            std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", packagePath.c_str(), err.c_str());
+            return 2;
+        }
+    }
+
+    nlohmann::json overrides;
+    if (!opt.configFile.empty()) {
+        std::ifstream in(opt.configFile);
+        if (!in) {
+            std::fprintf(stderr, "lumetto: cannot read the configuration file %s\n", opt.configFile.c_str());
+            return 2;
+        }
+        try {
+            overrides = nlohmann::json::parse(in);
+            if (!overrides.is_object()) throw std::runtime_error("not a JSON object");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n", opt.configFile.c_str(), e.what());
+            return 2;
+        }
+    }
+
+    if (opt.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    engine::EngineConfig cfg;
+    cfg.packagePath = packagePath;
+    cfg.dataPath = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    cfg.screenshotDir = opt.screenshotDir;
+    cfg.display = opt.headless ? engine::EngineConfig::Display::Offscreen : engine::EngineConfig::Display::Window;
+    cfg.drawEveryFrame = !opt.headless;
+    cfg.audioDevice = !opt.headless;
+    if (!opt.headless) cfg.clock = std::make_unique<engine::RealClock>();
+    auto services = std::make_unique<engine::Services>();
+    services->urlOpener = std::make_unique<engine::DesktopUrlOpener>();
+    services->speech = engine::makeDesktopSpeech();
+    services->systemLanguage =
+        opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);
+    services->identity.version = LUMETTO_VERSION;
+    cfg.services = std::move(services);
+
+    std::unique_ptr<engine::Engine> eng;
+    try {
+        eng = std::make_unique<engine::Engine>(std::move(cfg));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "lumetto: %s; without a display run it with --headless\n", e.what());
+        return 1;
+    }
+
+    nlohmann::json base = nlohmann::json::object();
+    if (auto text = eng->readAsset("config/config.json")) {
+        try {
+            base = nlohmann::json::parse(*text);
+        } catch (const std::exception& e) {
+            engine::log::error(std::string("config: assets/config/config.json is not valid JSON: ") + e.what());
+        }
+    }
+    Config::load(base);
+    Config::overrideWith(overrides);
+
+    std::unique_ptr<Autoplay> autoplay;
+    if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);
+
+    eng->openScene("MainScene");
+    eng->run(opt.frames, opt.seconds);
+    return 0;
+}

@@ -1,0 +1,228 @@
+#include "engine/io/HttpClient.h"
+
+#include "engine/io/Zip.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+using engine::HttpClient;
+using engine::HttpResponse;
+using Outcome = HttpResponse::Outcome;
+
+namespace {
+
+constexpr size_t kLimit = 1000;
+
+void drain(HttpClient& client) {
+    // curl's own time-outs bound this loop.
+    while (client.pending() > 0) {
+        client.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+HttpClient::Options testOptions() {
+    HttpClient::Options opt;
+    opt.connectTimeoutMs = 2000;
+    opt.totalTimeoutMs = 5000;
+    opt.maxBodyBytes = kLimit;
+    return opt;
+}
+
+// A loopback server on an ephemeral port, running for the fixture's lifetime.
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello world", "text/plain");
+        });
+        server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("nope", "text/plain");
+        });
+        server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kLimit + 1, 'x'), "text/plain");
+        });
+        server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            // No Content-Length: the limit has to be enforced while the body arrives.
+            res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(300, 'y');
+                for (int i = 0; i < 4; ++i) sink.write(chunk.data(), chunk.size());
+                sink.done();
+                return true;
+            });
+        });
+        server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+        server.Get("/redirect-loop", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/redirect-loop");
+        });
+        server.Get("/redirect-to-disk", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread = std::thread([this] { server.listen_after_bind(); });
+
+        dir = fs::temp_directory_path() / ("http_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        package = (dir / "package.zip").string();
+        ASSERT_TRUE(engine::writeZip(package, {{"assets/Questions_ca.zip", {'P', 'K', 1, 2, 3}},
+                                               {"assets/too-big.bin", std::vector<uint8_t>(kLimit + 1, 7)}}));
+    }
+    void TearDown() override {
+        server.stop();
+        thread.join();
+        fs::remove_all(dir);
+    }
+
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string jar(const std::string& zip, const std::string& entry) const { return "jar:file://" + zip + "!/" + entry; }
+
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    fs::path dir;
+    std::string package;
+};
+
+// A port that is bound but not listening refuses connections, and nobody else can take it meanwhile.
+struct ClosedPort {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    ClosedPort() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        port = ntohs(addr.sin_port);
+    }
+    ~ClosedPort() { ::close(fd); }
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, OutcomesAreToldApartAsyncAndBlocking) {
+    ClosedPort closed;
+    ASSERT_GT(closed.port, 0);
+    const struct {
+        std::string url;
+        Outcome outcome;
+        long status;
+        std::string body;      // expected body, for outcomes that keep one
+        std::string errorPart; // expected in the error text otherwise
+    } cases[] = {
+        {url("/hello"), Outcome::Success, 200, "hello world", ""},
+        {url("/redirect"), Outcome::Success, 200, "hello world", ""},
+        {url("/missing"), Outcome::HttpError, 404, "nope", "404"},
+        {url("/big"), Outcome::ConnectionError, 200, "", "larger than 1000 bytes"},
+        {url("/big-chunked"), Outcome::ConnectionError, 200, "", "larger than 1000 bytes"},
+        {url("/redirect-loop"), Outcome::ConnectionError, 302, "", "redirect"},
+        {url("/redirect-to-disk"), Outcome::ConnectionError, 302, "", "file"},
+        {"http://127.0.0.1:" + std::to_string(closed.port) + "/", Outcome::ConnectionError, 0, "", "127.0.0.1"},
+        {"ftp://127.0.0.1/file", Outcome::ConnectionError, 0, "", "unsupported URL scheme 'ftp'"},
+        {"gopher://127.0.0.1/", Outcome::ConnectionError, 0, "", "unsupported URL scheme"},
+        {"127.0.0.1/hello", Outcome::ConnectionError, 0, "", "not an absolute URL"},
+    };
+    HttpClient client(package, testOptions());
+    for (const auto& c : cases) {
+        std::optional<HttpResponse> async;
+        client.get(c.url, [&](const HttpResponse& r) { async = r; });
+        EXPECT_FALSE(async) << "completed inside get(): " << c.url;
+        drain(client);
+        ASSERT_TRUE(async) << c.url;
+        HttpResponse blocking = client.getBlocking(c.url);
+
+        for (const HttpResponse* r : {&async.value(), &blocking}) {
+            EXPECT_EQ(r->outcome, c.outcome) << c.url << ": " << r->error;
+            EXPECT_EQ(r->ok(), c.outcome == Outcome::Success) << c.url;
+            EXPECT_EQ(r->status, c.status) << c.url;
+            EXPECT_EQ(r->text(), c.body) << c.url;
+            if (!c.errorPart.empty()) {
+                EXPECT_NE(r->error.find(c.errorPart), std::string::npos) << r->error;
+            }
+        }
+    }
+}
+
+TEST_F(HttpClientTest, JarUrlsReadOutOfAZip) {
+    const std::string otherZip = (dir / "other.zip").string();
+    ASSERT_TRUE(engine::writeZip(otherZip, {{"a/b.txt", {'o', 'k'}}}));
+    const struct {
+        std::string url;
+        bool ok;
+        std::string bodyOrError;
+    } cases[] = {
+        {jar(package, "assets/Questions_ca.zip"), true, std::string("PK\x01\x02\x03", 5)},
+        {jar(otherZip, "a/b.txt"), true, "ok"},
+        {jar(package, "assets/Questions_xx.zip"), false, "no entry 'assets/Questions_xx.zip'"},
+        {jar(package, "assets/too-big.bin"), false, "larger than 1000 bytes"},
+        {jar((dir / "absent.zip").string(), "a/b.txt"), false, "absent.zip"},
+        {"jar:file://" + package, false, "malformed jar URL"},
+    };
+    HttpClient client(package, testOptions());
+    for (const auto& c : cases) {
+        std::optional<HttpResponse> async;
+        client.get(c.url, [&](const HttpResponse& r) { async = r; });
+        EXPECT_EQ(client.pending(), 1u);
+        client.poll(); // a local read completes on the very next poll
+        ASSERT_TRUE(async) << c.url;
+        EXPECT_EQ(client.pending(), 0u);
+        HttpResponse blocking = client.getBlocking(c.url);
+
+        for (const HttpResponse* r : {&async.value(), &blocking}) {
+            if (c.ok) {
+                EXPECT_TRUE(r->ok()) << c.url << ": " << r->error;
+                EXPECT_EQ(r->text(), c.bodyOrError);
+            } else {
+                EXPECT_EQ(r->outcome, Outcome::ConnectionError) << c.url;
+                EXPECT_NE(r->error.find(c.bodyOrError), std::string::npos) << r->error;
+                EXPECT_TRUE(r->body.empty());
+            }
+        }
+    }
+}
+
+TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
+    HttpClient client(package, testOptions());
+    int cancelledCalls = 0;
+    const uint64_t remote = client.get(url("/hello"), [&](const HttpResponse&) { ++cancelledCalls; });
+    const uint64_t local = client.get(jar(package, "assets/Questions_ca.zip"), [&](const HttpResponse&) { ++cancelledCalls; });
+    client.cancel(remote);
+    client.cancel(local);
+    client.cancel(12345); // unknown ids are ignored
+    EXPECT_EQ(client.pending(), 0u);
+
+    // Two requests finishing in the same poll: the first callback cancels the second and starts a third.
+    uint64_t second = 0;
+    bool thirdDone = false;
+    client.get(jar(package, "assets/Questions_ca.zip"), [&](const HttpResponse&) {
+        client.cancel(second);
+        client.get(url("/hello"), [&](const HttpResponse& r) { thirdDone = r.ok(); });
+    });
+    second = client.get(jar(package, "assets/Questions_ca.zip"), [&](const HttpResponse&) { ++cancelledCalls; });
+    drain(client);
+
+    EXPECT_TRUE(thirdDone);
+    EXPECT_EQ(cancelledCalls, 0);
+}
+
+TEST_F(HttpClientTest, DestroyingTheClientDropsPendingRequests) {
+    bool called = false;
+    {
+        HttpClient client(package, testOptions());
+        client.get(url("/hello"), [&](const HttpResponse&) { called = true; });
+        client.poll();
+    }
+    EXPECT_FALSE(called);
+}

@@ -1,0 +1,149 @@
+#include "engine/io/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+namespace {
+
+class SettingsStoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("settings_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        path = (dir / "prefs.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs one query on the file with a connection of its own and returns the first column of the first row.
+    std::string queryText(const std::string& sql) const {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return out;
+    }
+
+    fs::path dir;
+    std::string path;
+};
+
+} // namespace
+
+TEST_F(SettingsStoreFile, ValuesSurviveReopen) {
+    const std::string text = "Gen\xC3\xA8ric \xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3 with 'quotes'";
+    {
+        auto store = SettingsStore::openFile(path);
+        store->setInt("coins", 1234);
+        store->setInt("min", std::numeric_limits<int32_t>::min());
+        store->setFloat("volume", 0.1f);
+        store->setString("name", text);
+        store->setString("empty", "");
+        store->setInt("overwritten", 1);
+        store->setString("overwritten", "now a string");
+        store->setInt("gone", 5);
+        store->deleteKey("gone");
+    }
+    auto store = SettingsStore::openFile(path);
+    EXPECT_EQ(store->getInt("coins"), 1234);
+    EXPECT_EQ(store->getInt("min"), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(store->getFloat("volume"), 0.1f); // exact, not approximately
+    EXPECT_EQ(store->getString("name"), text);
+    EXPECT_TRUE(store->hasKey("empty"));
+    EXPECT_EQ(store->getString("empty", "def"), "");
+    EXPECT_EQ(store->getString("overwritten"), "now a string");
+    EXPECT_EQ(store->getInt("overwritten", -1), -1);
+    EXPECT_FALSE(store->hasKey("gone"));
+
+    store->deleteAll();
+    EXPECT_FALSE(store->hasKey("coins"));
+    EXPECT_EQ(store->getInt("coins", 7), 7);
+}
+
+TEST(SettingsStore, DefaultsForMissingKeysAndOtherTypes) {
+    auto store = SettingsStore::inMemory();
+    store->setInt("i", 3);
+    store->setFloat("f", 2.5f);
+    store->setString("s", "12");
+
+    EXPECT_EQ(store->getInt("missing", 42), 42);
+    EXPECT_EQ(store->getFloat("missing", 1.5f), 1.5f);
+    EXPECT_EQ(store->getString("missing", "x"), "x");
+    EXPECT_EQ(store->getInt("missing"), 0);
+
+    // A stored value is never converted to the type asked for.
+    EXPECT_EQ(store->getFloat("i", -1.f), -1.f);
+    EXPECT_EQ(store->getString("i", "d"), "d");
+    EXPECT_EQ(store->getInt("f", -1), -1);
+    EXPECT_EQ(store->getString("f", "d"), "d");
+    EXPECT_EQ(store->getInt("s", -1), -1);
+    EXPECT_EQ(store->getFloat("s", -1.f), -1.f);
+
+    EXPECT_EQ(store->getInt("i"), 3);
+    EXPECT_EQ(store->getFloat("f"), 2.5f);
+    EXPECT_EQ(store->getString("s"), "12");
+}
+
+TEST_F(SettingsStoreFile, FileHasTheSharedSchemaInWalMode) {
+    SettingsStore::openFile(path)->setInt("k", 1);
+    EXPECT_EQ(queryText("SELECT sql FROM sqlite_master WHERE name = 'prefs'"),
+              "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
+              "('int','float','string')), value NOT NULL)");
+    EXPECT_EQ(queryText("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(queryText("SELECT type || ':' || value FROM prefs WHERE key = 'k'"), "int:1");
+}
+
+TEST_F(SettingsStoreFile, WriteSurvivesKillRightAfter) {
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = SettingsStore::openFile(path);
+        store->setInt("coins", 777);
+        store->setString("line", "last words");
+        ::raise(SIGKILL); // no destructor, no checkpoint
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    auto store = SettingsStore::openFile(path);
+    EXPECT_EQ(store->getInt("coins"), 777);
+    EXPECT_EQ(store->getString("line"), "last words");
+}
+
+TEST_F(SettingsStoreFile, UnusableFileThrowsNamingThePath) {
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 256; ++i) out << "this is not a database ";
+    }
+    const std::string missingDir = (dir / "no" / "such" / "prefs.db").string();
+    const struct {
+        std::string path, reason;
+    } cases[] = {{path, "not a database"}, {missingDir, "unable to open"}};
+    for (const auto& c : cases) {
+        try {
+            SettingsStore::openFile(c.path);
+            ADD_FAILURE() << "no exception for " << c.path;
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(c.path), std::string::npos) << what;
+            EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+        }
+    }
+}

@@ -1,0 +1,195 @@
+#include "engine/io/Zip.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+using engine::ZipReader;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct RawEntry {
+    std::string name;
+    std::string data;
+    mode_t mode = 0; // Unix file type and permissions; 0 leaves libzip's default
+};
+
+// Builds an archive with libzip itself, which takes any name as given, so hostile archives can be made.
+void writeRaw(const fs::path& path, const std::vector<RawEntry>& entries) {
+    int code = 0;
+    zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(za, nullptr);
+    for (const RawEntry& e : entries) {
+        zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+        const zip_int64_t i = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
+        ASSERT_GE(i, 0) << e.name << ": " << zip_strerror(za);
+        if (e.mode) zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, e.mode << 16);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+class ZipTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sandbox = fs::temp_directory_path() / ("zip_test_" + std::to_string(::getpid()) + "_" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(sandbox);
+        fs::create_directories(sandbox);
+        archive = sandbox / "archive.zip";
+        dest = sandbox / "out";
+    }
+    void TearDown() override { fs::remove_all(sandbox); }
+
+    std::vector<std::string> sandboxListing() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(sandbox)) out.push_back(fs::relative(e.path(), sandbox).string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path sandbox, archive, dest;
+};
+
+} // namespace
+
+TEST_F(ZipTest, ExtractsEveryEntry) {
+    const std::string binary("\x00\x01\xFF\x00zz", 6);
+    writeRaw(archive, {{"top.txt", "top"},
+                       {"dir/", "", S_IFDIR | 0755},
+                       {"dir/sub/deep.bin", binary},
+                       {"empty/", ""},
+                       {"./dot.txt", "dot"},
+                       {"plain.txt", "perm", S_IFREG | 0644}});
+
+    const auto result = engine::extractAll(archive.string(), (dest / "nested").string());
+    ASSERT_TRUE(result.ok) << result.error;
+    const fs::path root = fs::canonical(dest / "nested");
+    EXPECT_EQ(slurp(root / "top.txt"), "top");
+    EXPECT_EQ(slurp(root / "dir/sub/deep.bin"), binary);
+    EXPECT_EQ(slurp(root / "dot.txt"), "dot");
+    EXPECT_EQ(slurp(root / "plain.txt"), "perm");
+    EXPECT_TRUE(fs::is_directory(root / "empty"));
+    std::vector<std::string> written = result.written;
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{(root / "dir/sub/deep.bin").string(), (root / "dot.txt").string(),
+                                                 (root / "plain.txt").string(), (root / "top.txt").string()}));
+}
+
+TEST_F(ZipTest, HostileEntryFailsBeforeAnythingIsWritten) {
+    const std::string absolute = (sandbox / "abs").string();
+    const RawEntry hostile[] = {
+        {"../evil", "x"},   {absolute, "x"},  {"a/../../x", "x"},    {"a\\b", "x"},
+        {"..\\evil", "x"},  {"c:evil", "x"},  {"a/..", "x"},         {"..", "x"},
+        {"link", "/etc/passwd", S_IFLNK | 0777}, {"fifo", "", S_IFIFO | 0644},
+    };
+    for (const RawEntry& bad : hostile) {
+        // The harmless entries come first, so a check done while extracting would already have written them.
+        writeRaw(archive, {{"good.txt", "fine"}, {"dir/also.txt", "fine"}, bad});
+        const auto result = engine::extractAll(archive.string(), dest.string());
+        EXPECT_FALSE(result.ok) << bad.name;
+        EXPECT_NE(result.error.find("refusing"), std::string::npos) << result.error;
+        EXPECT_TRUE(result.written.empty()) << bad.name;
+        EXPECT_EQ(sandboxListing(), std::vector<std::string>{"archive.zip"}) << bad.name;
+    }
+}
+
+TEST_F(ZipTest, SymlinkAlreadyInTargetDoesNotLeadOutside) {
+    fs::create_directories(dest);
+    fs::create_directories(sandbox / "outside");
+    fs::create_directory_symlink(sandbox / "outside", dest / "link");
+    writeRaw(archive, {{"link/planted.txt", "x"}});
+
+    const auto result = engine::extractAll(archive.string(), dest.string());
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(fs::exists(sandbox / "outside" / "planted.txt"));
+}
+
+TEST_F(ZipTest, UnreadableArchiveIsAnError) {
+    {
+        std::ofstream(archive, std::ios::binary) << "PK but not really a zip";
+    }
+    for (const fs::path& p : {archive, sandbox / "missing.zip"}) {
+        const auto result = engine::extractAll(p.string(), dest.string());
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find(p.string()), std::string::npos) << result.error;
+        EXPECT_FALSE(fs::exists(dest));
+    }
+}
+
+TEST_F(ZipTest, WriteThenReadFromFileAndMemory) {
+    Bytes noise(5000);
+    std::mt19937 rng(7);
+    for (auto& b : noise) b = static_cast<uint8_t>(rng());
+    const std::vector<std::pair<std::string, Bytes>> entries = {
+        {"assets/Questions_en.zip", noise}, {"empty.txt", {}}, {"assets/string.txt", bytesOf("hola\nbon dia\n")}};
+    std::string error;
+    ASSERT_TRUE(engine::writeZip(archive.string(), entries, &error)) << error;
+
+    auto fromFile = ZipReader::open(archive.string(), &error);
+    ASSERT_TRUE(fromFile) << error;
+    auto fromMemory = ZipReader::openMemory(bytesOf(slurp(archive)), &error);
+    ASSERT_TRUE(fromMemory) << error;
+    ZipReader moved = std::move(*fromMemory); // the memory archive keeps its bytes across a move
+
+    for (const ZipReader* zip : {&*fromFile, &moved}) {
+        EXPECT_EQ(zip->names(), (std::vector<std::string>{"assets/Questions_en.zip", "empty.txt", "assets/string.txt"}));
+        for (const auto& [name, data] : entries) {
+            EXPECT_TRUE(zip->has(name));
+            EXPECT_EQ(zip->read(name), data) << name;
+        }
+        EXPECT_FALSE(zip->has("assets"));
+        EXPECT_FALSE(zip->has("ASSETS/string.txt"));
+        EXPECT_EQ(zip->read("missing"), std::nullopt);
+    }
+
+    // Writing again replaces the archive rather than adding to it.
+    ASSERT_TRUE(engine::writeZip(archive.string(), {{"only.txt", bytesOf("1")}}, &error)) << error;
+    EXPECT_EQ(ZipReader::open(archive.string())->names(), std::vector<std::string>{"only.txt"});
+    ASSERT_TRUE(engine::writeZip(archive.string(), {}, &error)) << error;
+    EXPECT_TRUE(ZipReader::open(archive.string())->names().empty());
+}
+
+TEST_F(ZipTest, DamagedDataIsRefused) {
+    Bytes noise(4096);
+    std::mt19937 rng(11);
+    for (auto& b : noise) b = static_cast<uint8_t>(rng());
+    ASSERT_TRUE(engine::writeZip(archive.string(), {{"data.bin", noise}}));
+    std::string bytes = slurp(archive);
+    bytes[bytes.size() / 2] ^= 0x55; // inside the compressed data
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto zip = ZipReader::open(archive.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->read("data.bin"), std::nullopt);
+    const auto result = engine::extractAll(archive.string(), dest.string());
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("data.bin"), std::string::npos) << result.error;
+    EXPECT_FALSE(fs::exists(dest / "data.bin"));
+}
+
+TEST_F(ZipTest, OpenAndWriteFailuresExplainThemselves) {
+    std::string error;
+    EXPECT_FALSE(ZipReader::open((sandbox / "missing.zip").string(), &error));
+    EXPECT_NE(error.find("missing.zip"), std::string::npos) << error;
+    EXPECT_FALSE(ZipReader::openMemory(bytesOf("not a zip at all, not even close"), &error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(engine::writeZip((sandbox / "no/such/dir/a.zip").string(), {{"a", bytesOf("a")}}, &error));
+    EXPECT_NE(error.find("a.zip"), std::string::npos) << error;
+}

@@ -1,0 +1,453 @@
+#include "engine/render/sdl/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/render/offscreen/OffscreenBackend.h"
+
+namespace engine {
+namespace {
+
+constexpr float kScale = 0.5f;  // reference 1080 x 1920 onto 540 x 960
+constexpr Color kWhite{1, 1, 1, 1};
+constexpr Color kBlack{0, 0, 0, 1};
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/noto/";
+
+// Left half white, right half mid grey, twice as wide as high.
+constexpr const char* kHalvesSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 2 1">)"
+    R"(<rect x="0" y="0" width="1" height="1" fill="#ffffff"/><rect x="1" y="0" width="1" height="1" fill="#808080"/>)"
+    R"(</svg>)";
+
+std::vector<uint8_t> halvesPng() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 128, 128, 128, 255));
+    std::vector<uint8_t> buf(64 * 1024);
+    SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
+    IMG_SavePNG_RW(s, rw, 0);
+    buf.resize(static_cast<size_t>(SDL_RWtell(rw)));
+    SDL_RWclose(rw);
+    SDL_FreeSurface(s);
+    return buf;
+}
+
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<SDL_Color> px;
+    SDL_Color at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+    // Not the white background.
+    bool ink(int x, int y) const {
+        const SDL_Color c = at(x, y);
+        return c.r < 215 || c.g < 215 || c.b < 215;
+    }
+};
+
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;  // inclusive
+    int count = 0;
+};
+
+// Ink inside (or outside) an output rectangle.
+Box inkBox(const Frame& f, const SDL_Rect& r, bool inside = true) {
+    Box b;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            const bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            if (in != inside || !f.ink(x, y)) continue;
+            b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y), b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+            ++b.count;
+        }
+    return b;
+}
+
+// Bands of rows holding ink.
+int inkLines(const Frame& f) {
+    int lines = 0;
+    bool previous = false;
+    for (int y = 0; y < f.h; ++y) {
+        bool row = false;
+        for (int x = 0; x < f.w && !row; ++x) row = f.ink(x, y);
+        if (row && !previous) ++lines;
+        previous = row;
+    }
+    return lines;
+}
+
+SDL_Rect out(const RectF& r) {
+    return {static_cast<int>(r.x * kScale), static_cast<int>(r.y * kScale), static_cast<int>(r.w * kScale),
+            static_cast<int>(r.h * kScale)};
+}
+
+bool near(SDL_Color c, int r, int g, int b) {
+    return std::abs(c.r - r) <= 12 && std::abs(c.g - g) <= 12 && std::abs(c.b - b) <= 12;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string err;
+        backend_ = OffscreenBackend::create(540, 960, &err);
+        ASSERT_TRUE(backend_) << err;
+        files_["assets/art/halves.svg"] = std::vector<uint8_t>(kHalvesSvg, kHalvesSvg + std::strlen(kHalvesSvg));
+        files_["assets/art/halves.png"] = halvesPng();
+        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [this](const std::string& n) { return load(n); });
+        renderer_->setView(kScale, 0, 0);
+        renderer_->clear(kWhite);
+        previousSink_ = log::setSink([this](log::Level, const std::string& t) { logs_.push_back(t); });
+    }
+    void TearDown() override {
+        renderer_.reset();
+        log::setSink(std::move(previousSink_));
+    }
+
+    std::optional<std::vector<uint8_t>> load(const std::string& name) {
+        if (name.rfind("fonts/", 0) == 0) {
+            std::ifstream in(kFontDir + name.substr(6), std::ios::binary);
+            if (!in) return std::nullopt;
+            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+        }
+        auto it = files_.find(name);
+        if (it == files_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    Frame grab() {
+        Frame f;
+        SDL_Surface* s = backend_->capture();
+        if (!s) return f;
+        f.w = s->w, f.h = s->h;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) f.px.push_back({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+        }
+        SDL_FreeSurface(s);
+        return f;
+    }
+
+    Frame drawAlone(const RectF& rect, std::string_view text, const TextStyle& style) {
+        renderer_->clear(kWhite);
+        renderer_->drawText(rect, text, style);
+        return grab();
+    }
+
+    static TextStyle plain(float size) {
+        TextStyle s;
+        s.size = size;
+        s.color = kBlack;
+        s.bestFit = false;
+        return s;
+    }
+
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Renderer> renderer_;
+    std::map<std::string, std::vector<uint8_t>> files_;
+    std::vector<std::string> logs_;
+    log::Sink previousSink_;
+};
+
+TEST_F(RendererTest, TextStaysInsideItsRectWhereItsAlignmentPutsIt) {
+    const RectF rect{100, 400, 800, 400};
+    const SDL_Rect o = out(rect);
+    const char* text = "Lumetto 42";
+    const auto [measuredW, measuredH] = renderer_->measureText(text, 64, false);
+    struct Case {
+        HAlign h;
+        VAlign v;
+    };
+    for (const Case c : {Case{HAlign::Left, VAlign::Top}, Case{HAlign::Center, VAlign::Middle},
+                         Case{HAlign::Right, VAlign::Bottom}, Case{HAlign::Left, VAlign::Bottom}}) {
+        SCOPED_TRACE(testing::Message() << "align " << int(c.h) << "," << int(c.v));
+        TextStyle s = plain(64);
+        s.hAlign = c.h, s.vAlign = c.v;
+        const Frame f = drawAlone(rect, text, s);
+        const Box in = inkBox(f, o), outside = inkBox(f, o, false);
+        ASSERT_GT(in.count, 100);
+        EXPECT_EQ(outside.count, 0);
+        const int cx = (in.x0 + in.x1) / 2, cy = (in.y0 + in.y1) / 2;
+        if (c.h == HAlign::Left) {
+            EXPECT_LE(in.x0 - o.x, 4);
+        }
+        if (c.h == HAlign::Center) {
+            EXPECT_NEAR(cx, o.x + o.w / 2, 3);
+        }
+        if (c.h == HAlign::Right) {
+            EXPECT_LE(o.x + o.w - 1 - in.x1, 4);
+        }
+        if (c.v == VAlign::Top) {
+            EXPECT_LE(in.y0 - o.y, 16);
+        }
+        if (c.v == VAlign::Middle) {
+            EXPECT_NEAR(cy, o.y + o.h / 2, 8);
+        }
+        if (c.v == VAlign::Bottom) {
+            EXPECT_LE(o.y + o.h - 1 - in.y1, 16);
+        }
+        // measureText gives the advance box, in reference pixels, of what was drawn.
+        EXPECT_NEAR(measuredW * kScale, in.x1 - in.x0 + 1, 6);
+        EXPECT_GE(measuredH * kScale, in.y1 - in.y0 + 1);
+    }
+}
+
+TEST_F(RendererTest, BestFitShrinksTextIntoItsRectDownToAFloor) {
+    const RectF wide{100, 400, 800, 120}, narrow{100, 400, 400, 120};
+    struct Case {
+        RectF rect;
+        bool bestFit, wrap;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {wide, false, false, true},
+        {wide, true, false, false},
+        {wide, true, true, false},
+        {narrow, true, false, true},  // would need less than 40% of the size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rect.w << " bestFit " << c.bestFit << " wrap " << c.wrap);
+        TextStyle s = plain(120);
+        s.bestFit = c.bestFit, s.wrap = c.wrap;
+        const Frame f = drawAlone(c.rect, "Congratulations, champion!", s);
+        EXPECT_GT(inkBox(f, out(c.rect)).count, 100);
+        EXPECT_EQ(inkBox(f, out(c.rect), false).count > 0, c.overflows);
+    }
+}
+
+TEST_F(RendererTest, ThaiAndMixedTextDrawWithBothFonts) {
+    const RectF rect{40, 400, 1000, 300};
+    for (const char* text : {"น้ำ สวัสดี", "Level 5 ระดับ", "Привет, мир"}) {
+        SCOPED_TRACE(text);
+        EXPECT_GT(inkBox(drawAlone(rect, text, plain(64)), out(rect)).count, 100);
+    }
+    // Drawn with Noto Sans, Thai would come out as missing-glyph boxes, like unassigned code points do.
+    for (const std::string thai : {"ระดับ", "สวัสดี"}) {
+        SCOPED_TRACE(thai);
+        std::string boxes;
+        for (size_t i = 0; i < thai.size(); i += 3) boxes += "\u0378";
+        const Frame a = drawAlone(rect, thai, plain(64)), b = drawAlone(rect, boxes, plain(64));
+        int differing = 0;
+        for (size_t i = 0; i < a.px.size(); ++i) differing += a.px[i].r != b.px[i].r;
+        EXPECT_GT(differing, 200);
+    }
+    // Shaped as Thai, the tone mark sits well above the NIKHAHIT of SARA AM instead of on it.
+    const int em = 48;  // output pixels at size 96
+    const int withTone = inkBox(drawAlone(rect, "น้ำ", plain(96)), out(rect)).y0;
+    const int without = inkBox(drawAlone(rect, "นำ", plain(96)), out(rect)).y0;
+    EXPECT_GT(without - withTone, em * 15 / 100);
+    EXPECT_TRUE(logs_.empty()) << logs_.front();
+}
+
+TEST_F(RendererTest, WrapsAtSpacesBetweenThaiClustersAndInsideLongWords) {
+    const std::string words = "one two three four five six seven";
+    const std::string thai = "กขคงจฉชซดตถทธนบปผฝพฟภมยรลวสหอฮ";
+    struct Case {
+        std::string text;
+        float width;
+        bool wrap;
+        int minLines, maxLines;
+    };
+    const Case cases[] = {
+        {words, 1000, true, 1, 1},
+        {words, 300, true, 3, 5},
+        {words, 300, false, 1, 1},
+        {"first\nsecond", 1000, true, 2, 2},
+        {"first\nsecond", 1000, false, 2, 2},
+        {thai, 300, true, 3, 6},
+        {"Supercalifragilisticexpialidocious", 300, true, 3, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " in " << c.width << (c.wrap ? " wrapped" : ""));
+        const RectF rect{100, 100, c.width, 1600};
+        TextStyle s = plain(48);
+        s.wrap = c.wrap, s.hAlign = HAlign::Left, s.vAlign = VAlign::Top;
+        const Frame f = drawAlone(rect, c.text, s);
+        const int lines = inkLines(f);
+        EXPECT_GE(lines, c.minLines);
+        EXPECT_LE(lines, c.maxLines);
+        if (c.wrap) {
+            EXPECT_EQ(inkBox(f, out(rect), false).count, 0);
+        }
+    }
+}
+
+TEST_F(RendererTest, FillShowsOnlyTheVisibleShareOfASolidRect) {
+    const RectF rect{200, 200, 400, 400};
+    const SDL_Rect o = out(rect);
+    struct Probe {
+        float x, y;  // share of the rect
+        bool filled;
+    };
+    struct Case {
+        const char* name;
+        FillMethod fill;
+        float amount, radius;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"no fill ignores the amount", FillMethod::None, 0.3f, 0, {{0.02f, 0.02f, true}, {0.98f, 0.98f, true}}},
+        {"horizontal half", FillMethod::Horizontal, 0.5f, 0,
+         {{0.02f, 0.5f, true}, {0.46f, 0.98f, true}, {0.54f, 0.02f, false}, {0.98f, 0.5f, false}}},
+        {"vertical half from the bottom", FillMethod::Vertical, 0.5f, 0,
+         {{0.5f, 0.98f, true}, {0.02f, 0.54f, true}, {0.98f, 0.46f, false}, {0.5f, 0.02f, false}}},
+        {"radial quarter from the top, clockwise", FillMethod::Radial360, 0.25f, 0,
+         {{0.75f, 0.25f, true}, {0.55f, 0.05f, true}, {0.45f, 0.05f, false}, {0.75f, 0.75f, false}}},
+        {"radial three quarters", FillMethod::Radial360, 0.75f, 0,
+         {{0.75f, 0.75f, true}, {0.25f, 0.75f, true}, {0.05f, 0.55f, true}, {0.05f, 0.45f, false}, {0.25f, 0.25f, false}}},
+        {"empty", FillMethod::Horizontal, 0, 0, {{0.02f, 0.5f, false}, {0.5f, 0.5f, false}}},
+        {"amount clamped to full", FillMethod::Horizontal, 2, 0, {{0.02f, 0.5f, true}, {0.98f, 0.5f, true}}},
+        {"rounded corners", FillMethod::None, 1, 100,
+         {{0.01f, 0.01f, false}, {0.99f, 0.99f, false}, {0.5f, 0.01f, true}, {0.01f, 0.5f, true}}},
+        {"rounded bar half full", FillMethod::Horizontal, 0.5f, 100,
+         {{0.01f, 0.01f, false}, {0.3f, 0.5f, true}, {0.7f, 0.5f, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_->clear(kWhite);
+        ImageStyle s;
+        s.color = {1, 0, 0, 1};
+        s.fill = c.fill, s.fillAmount = c.amount, s.cornerRadius = c.radius;
+        renderer_->drawImage(rect, s);
+        const Frame f = grab();
+        EXPECT_EQ(inkBox(f, o, false).count, 0);
+        for (const Probe& p : c.probes) {
+            const SDL_Color px = f.at(o.x + static_cast<int>(p.x * o.w), o.y + static_cast<int>(p.y * o.h));
+            EXPECT_EQ(near(px, 255, 0, 0), p.filled) << "at " << p.x << "," << p.y;
+            if (!p.filled) EXPECT_TRUE(near(px, 255, 255, 255)) << "at " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST_F(RendererTest, SpritesAreTintedCroppedByFillAndKeepTheirAspect) {
+    struct Probe {
+        float x, y;
+        int r, g, b;
+    };
+    struct Case {
+        const char* name;
+        RectF rect;
+        FillMethod fill;
+        float amount;
+        bool preserveAspect;
+        std::vector<Probe> probes;
+    };
+    const RectF wide{200, 200, 400, 200}, square{200, 200, 400, 400};
+    const Case cases[] = {
+        {"whole", wide, FillMethod::None, 1, false, {{0.25f, 0.5f, 0, 255, 0}, {0.75f, 0.5f, 0, 128, 0}}},
+        // Cropped, not squashed: the visible half is the sprite's white half.
+        {"horizontal half", wide, FillMethod::Horizontal, 0.5f, false,
+         {{0.1f, 0.5f, 0, 255, 0}, {0.45f, 0.5f, 0, 255, 0}, {0.75f, 0.5f, 255, 255, 255}}},
+        {"stretched to a square", square, FillMethod::None, 1, false, {{0.25f, 0.05f, 0, 255, 0}, {0.75f, 0.95f, 0, 128, 0}}},
+        {"aspect kept in a square", square, FillMethod::None, 1, true,
+         {{0.25f, 0.1f, 255, 255, 255}, {0.25f, 0.5f, 0, 255, 0}, {0.75f, 0.5f, 0, 128, 0}, {0.75f, 0.9f, 255, 255, 255}}},
+    };
+    for (const char* sprite : {"assets/art/halves.svg", "assets/art/halves.png"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << sprite << ": " << c.name);
+            renderer_->clear(kWhite);
+            ImageStyle s;
+            s.sprite = sprite;
+            s.color = {0, 1, 0, 1};
+            s.fill = c.fill, s.fillAmount = c.amount, s.preserveAspect = c.preserveAspect;
+            renderer_->drawImage(c.rect, s);
+            const Frame f = grab();
+            const SDL_Rect o = out(c.rect);
+            EXPECT_EQ(inkBox(f, o, false).count, 0);
+            for (const Probe& p : c.probes) {
+                const SDL_Color px = f.at(o.x + static_cast<int>(p.x * o.w), o.y + static_cast<int>(p.y * o.h));
+                EXPECT_TRUE(near(px, p.r, p.g, p.b)) << "at " << p.x << "," << p.y << ": " << int(px.r) << " "
+                                                     << int(px.g) << " " << int(px.b);
+            }
+        }
+    }
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(RendererTest, MissingOrBrokenSpriteDrawsTheTintAndIsLoggedOnce) {
+    const char* text = "this is not an image";
+    files_["assets/art/broken.png"] = std::vector<uint8_t>(text, text + std::strlen(text));
+    files_["assets/art/broken.svg"] = files_["assets/art/broken.png"];
+    const std::vector<std::string> names = {"assets/art/absent.svg", "assets/art/broken.png", "assets/art/broken.svg"};
+    const RectF rect{200, 200, 400, 400};
+    const SDL_Rect o = out(rect);
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : names) {
+            SCOPED_TRACE(name);
+            renderer_->clear(kWhite);
+            ImageStyle s;
+            s.sprite = name;
+            s.color = {0, 0, 1, 1};
+            renderer_->drawImage(rect, s);
+            const Frame f = grab();
+            EXPECT_TRUE(near(f.at(o.x + 2, o.y + 2), 0, 0, 255));
+            EXPECT_TRUE(near(f.at(o.x + o.w - 3, o.y + o.h - 3), 0, 0, 255));
+            EXPECT_EQ(inkBox(f, o, false).count, 0);
+        }
+    }
+    ASSERT_EQ(logs_.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(logs_[i].rfind("renderer: ", 0), 0u) << logs_[i];
+        EXPECT_NE(logs_[i].find(names[i]), std::string::npos) << logs_[i];
+    }
+}
+
+TEST_F(RendererTest, TextCacheServesEveryColourAndStaysBounded) {
+    const RectF rect{100, 400, 800, 200};
+    TextStyle s = plain(64);
+    renderer_->drawText(rect, "Score", s);
+    const size_t once = renderer_->cachedTextures();
+    renderer_->clear(kWhite);
+    s.color = {1, 0, 0, 1};
+    renderer_->drawText(rect, "Score", s);
+    EXPECT_EQ(renderer_->cachedTextures(), once);
+    const Frame red = grab();
+    const Box box = inkBox(red, out(rect));
+    ASSERT_GT(box.count, 0);
+    int redInk = 0;
+    for (const SDL_Color& c : red.px) redInk += c.r > 200 && c.g < 60 && c.b < 60;
+    EXPECT_GT(redInk, box.count / 3);
+
+    for (size_t i = 0; i < Renderer::kTextCacheSize + 40; ++i) renderer_->drawText(rect, "item " + std::to_string(i), s);
+    EXPECT_LE(renderer_->cachedTextures(), Renderer::kTextCacheSize);
+    // An evicted text is made again.
+    EXPECT_GT(inkBox(drawAlone(rect, "Score", s), out(rect)).count, 0);
+}
+
+TEST_F(RendererTest, ClipKeepsDrawingInsideIt) {
+    const RectF rect{200, 200, 400, 400};
+    const SDL_Rect o = out(rect);
+    ImageStyle solid;
+    solid.color = {0, 0, 0, 1};
+    struct Case {
+        std::optional<RectF> clip;
+        SDL_Rect inkExpected;  // output pixels
+    };
+    const Case cases[] = {
+        {RectF{200, 200, 200, 400}, {o.x, o.y, o.w / 2, o.h}},
+        {RectF{300, 300, 0, 100}, {0, 0, 0, 0}},
+        {std::nullopt, o},
+    };
+    for (const Case& c : cases) {
+        renderer_->clear(kWhite);
+        renderer_->setClip(c.clip ? &*c.clip : nullptr);
+        renderer_->drawImage(rect, solid);
+        renderer_->drawText(rect, "Clipped text", plain(64));
+        const Frame f = grab();
+        EXPECT_EQ(inkBox(f, c.inkExpected, false).count, 0);
+        EXPECT_EQ(inkBox(f, c.inkExpected).count, c.inkExpected.w * c.inkExpected.h);
+    }
+    renderer_->setClip(nullptr);
+}
+
+}  // namespace
+}  // namespace engine
