@@ -146,6 +146,16 @@ void Engine::openScene(const std::string& name) {
     if (!cfg_.screenshotDir.empty()) scheduleScreenshot(name);
 }
 
+void Engine::openSceneFromText(const std::string& name, const std::string& text) {
+    if (scene_) {
+        scene_->teardown();
+        scene_.reset();
+    }
+    pressed_.reset();
+    scene_ = std::make_unique<Scene>(*this, name);
+    layout::loadScene(*scene_, name + ".json", text);
+}
+
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
 
 GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {

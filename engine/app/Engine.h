@@ -85,6 +85,8 @@ public:
     // Opens a scene now (start-up and tests) or at the end of this frame (from game code).
     void openScene(const std::string& name);
     void requestScene(const std::string& name);
+    // Opens a scene from layout text (tests, tools); throws LayoutError.
+    void openSceneFromText(const std::string& name, const std::string& text);
     Scene* scene() const { return scene_.get(); }
     const std::string& sceneName() const;
 

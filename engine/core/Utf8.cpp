@@ -30,6 +30,10 @@ bool isSpace(utf8proc_int32_t cp) {
     return cat == UTF8PROC_CATEGORY_ZS || cat == UTF8PROC_CATEGORY_ZL || cat == UTF8PROC_CATEGORY_ZP;
 }
 
+// utf8proc maps ß to ẞ on purpose; Unicode's simple mapping, which the game's texts were written
+// against, leaves it alone.
+utf8proc_int32_t upper(utf8proc_int32_t cp) { return cp == 0xDF ? cp : utf8proc_toupper(cp); }
+
 void append(std::string& out, utf8proc_int32_t cp) {
     utf8proc_uint8_t buf[4];
     const utf8proc_ssize_t n = utf8proc_encode_char(cp, buf);
@@ -49,7 +53,7 @@ std::string mapEach(std::string_view s, Map&& map) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 bool isValid(std::string_view s) {
     bool valid = true;
@@ -68,7 +72,7 @@ std::string trim(std::string_view s) {
 }
 
 std::string toUpper(std::string_view s) {
-    return mapEach(s, [](size_t, utf8proc_int32_t cp) { return utf8proc_toupper(cp); });
+    return mapEach(s, [](size_t, utf8proc_int32_t cp) { return upper(cp); });
 }
 
 std::string toLower(std::string_view s) {
@@ -76,7 +80,7 @@ std::string toLower(std::string_view s) {
 }
 
 std::string upperFirst(std::string_view s) {
-    return mapEach(s, [](size_t at, utf8proc_int32_t cp) { return at == 0 ? utf8proc_toupper(cp) : cp; });
+    return mapEach(s, [](size_t at, utf8proc_int32_t cp) { return at == 0 ? upper(cp) : cp; });
 }
 
 std::vector<char32_t> decode(std::string_view s) {
@@ -91,7 +95,8 @@ std::vector<char32_t> decode(std::string_view s) {
 std::string encode(char32_t cp) {
     std::string out;
     const auto value = static_cast<utf8proc_int32_t>(cp);
-    append(out, cp <= 0x10FFFF && utf8proc_codepoint_valid(value) ? value : static_cast<utf8proc_int32_t>(kReplacement));
+    append(out,
+           cp <= 0x10FFFF && utf8proc_codepoint_valid(value) ? value : static_cast<utf8proc_int32_t>(kReplacement));
     return out;
 }
 
@@ -101,4 +106,4 @@ size_t length(std::string_view s) {
     return count;
 }
 
-} // namespace engine::utf8
+}  // namespace engine::utf8

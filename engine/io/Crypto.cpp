@@ -35,7 +35,7 @@ bool isBase64Char(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-} // namespace
+}  // namespace
 
 std::array<uint8_t, 16> md5(const Bytes& data) {
     std::array<uint8_t, 16> digest{};
@@ -88,4 +88,4 @@ Bytes base64Decode(const std::string& text) {
     return out;
 }
 
-} // namespace engine::crypto
+}  // namespace engine::crypto

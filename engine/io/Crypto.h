@@ -10,15 +10,15 @@ namespace engine::crypto {
 using Bytes = std::vector<uint8_t>;
 
 std::array<uint8_t, 16> md5(const Bytes& data);
-std::string md5Hex(const std::string& text); // lower-case hex of the UTF-8 bytes
+std::string md5Hex(const std::string& text);  // lower-case hex of the UTF-8 bytes
 
 // Single DES in CBC mode with PKCS #7 padding. Key and IV are 8 bytes (std::invalid_argument otherwise).
 Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain);
 // Throws std::runtime_error when the length is not a positive multiple of 8 or the padding is wrong.
 Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher);
 
-std::string base64Encode(const Bytes& data); // standard alphabet, '=' padding, no line breaks
+std::string base64Encode(const Bytes& data);  // standard alphabet, '=' padding, no line breaks
 // Throws std::runtime_error on any character outside the alphabet, a bad length or misplaced padding.
 Bytes base64Decode(const std::string& text);
 
-} // namespace engine::crypto
+}  // namespace engine::crypto

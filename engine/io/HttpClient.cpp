@@ -1,7 +1,5 @@
 #include "engine/io/HttpClient.h"
 
-#include "engine/io/Zip.h"
-
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -10,6 +8,8 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+
+#include "engine/io/Zip.h"
 
 namespace engine {
 
@@ -23,12 +23,13 @@ enum class Route { Curl, Jar, Refused };
 
 struct Classified {
     Route route;
-    std::string error; // why a refused URL is refused
+    std::string error;  // why a refused URL is refused
 };
 
 Classified classify(const std::string& url) {
     const size_t colon = url.find(':');
-    const bool hasScheme = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) &&
+    const bool hasScheme = colon != std::string::npos && colon > 0 &&
+                           std::isalpha(static_cast<unsigned char>(url[0])) &&
                            std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
                                return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
                            });
@@ -64,7 +65,7 @@ struct Transfer {
         const size_t n = size * count;
         if (t->body.size() + n > t->maxBody) {
             t->tooLarge = true;
-            return 0; // aborts the transfer with CURLE_WRITE_ERROR
+            return 0;  // aborts the transfer with CURLE_WRITE_ERROR
         }
         t->body.insert(t->body.end(), data, data + n);
         return n;
@@ -112,7 +113,7 @@ struct Transfer {
     }
 };
 
-} // namespace
+}  // namespace
 
 struct HttpClient::Impl {
     struct Request {
@@ -122,7 +123,7 @@ struct HttpClient::Impl {
         std::string refusal;
         std::unique_ptr<Transfer> transfer;
         CURL* easy = nullptr;
-        std::optional<HttpResponse> result; // set once finished, delivered by poll()
+        std::optional<HttpResponse> result;  // set once finished, delivered by poll()
     };
 
     std::string packagePath;
@@ -130,7 +131,7 @@ struct HttpClient::Impl {
     CURLM* multi = nullptr;
     uint64_t nextId = 1;
     std::map<uint64_t, Request> requests;
-    std::optional<ZipReader> package; // opened on first use
+    std::optional<ZipReader> package;  // opened on first use
 
     void detach(Request& r) {
         if (!r.easy) return;
@@ -191,7 +192,7 @@ uint64_t HttpClient::get(const std::string& url, Callback done) {
     Classified c = classify(url);
     r.route = c.route;
     r.refusal = std::move(c.error);
-    if (r.route != Route::Curl) return id; // answered by the next poll()
+    if (r.route != Route::Curl) return id;  // answered by the next poll()
 
     r.transfer = std::make_unique<Transfer>();
     r.transfer->url = url;
@@ -262,4 +263,4 @@ HttpResponse HttpClient::getBlocking(const std::string& url) {
     return r;
 }
 
-} // namespace engine
+}  // namespace engine

@@ -12,9 +12,9 @@ namespace engine {
 struct HttpResponse {
     enum class Outcome { ConnectionError, HttpError, Success };
     Outcome outcome = Outcome::ConnectionError;
-    long status = 0;       // HTTP status when one was received
+    long status = 0;  // HTTP status when one was received
     std::vector<uint8_t> body;
-    std::string error;     // human-readable when not Success
+    std::string error;  // human-readable when not Success
     std::string text() const;
     bool ok() const { return outcome == Outcome::Success; }
 };
@@ -55,4 +55,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -2,8 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <stdexcept>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
-} // namespace
+}  // namespace
 
 struct SettingsStore::Impl {
     std::string path;
@@ -58,8 +59,7 @@ struct SettingsStore::Impl {
 
     Stmt prepare(const char* sql) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-            fail(sql);
+        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) fail(sql);
         return Stmt(s);
     }
 
@@ -113,8 +113,8 @@ struct SettingsStore::Impl {
     }
 
     void logError(const char* op, const std::string& key) const {
-        std::fprintf(stderr, "SettingsStore: %s of '%s' in '%s' failed: %s\n", op, key.c_str(),
-                     path.c_str(), sqlite3_errmsg(db));
+        log::error(std::string("settings store: ") + op + " of '" + key + "' in '" + path +
+                   "' failed: " + sqlite3_errmsg(db));
     }
 };
 
@@ -136,15 +136,13 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
 }
 
 int32_t SettingsStore::getInt(const std::string& key, int32_t def) const {
-    return impl_->get(key, "int", def, [](sqlite3_stmt* s, int col) {
-        return static_cast<int32_t>(sqlite3_column_int64(s, col));
-    });
+    return impl_->get(key, "int", def,
+                      [](sqlite3_stmt* s, int col) { return static_cast<int32_t>(sqlite3_column_int64(s, col)); });
 }
 
 float SettingsStore::getFloat(const std::string& key, float def) const {
-    return impl_->get(key, "float", def, [](sqlite3_stmt* s, int col) {
-        return static_cast<float>(sqlite3_column_double(s, col));
-    });
+    return impl_->get(key, "float", def,
+                      [](sqlite3_stmt* s, int col) { return static_cast<float>(sqlite3_column_double(s, col)); });
 }
 
 std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
@@ -178,4 +176,4 @@ void SettingsStore::deleteKey(const std::string& key) { impl_->run(impl_->remove
 
 void SettingsStore::deleteAll() { impl_->run(impl_->removeAll.get(), nullptr); }
 
-} // namespace engine
+}  // namespace engine

@@ -23,7 +23,7 @@ public:
     float getFloat(const std::string& key, float def = 0.f) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
 
-    // A failed write is logged to stderr; the store stays usable.
+    // A failed write goes to the platform log; the store stays usable.
     void setInt(const std::string& key, int32_t v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
@@ -38,4 +38,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/io/Zip.h"
 
-#include <zip.h>
-
 #include <sys/stat.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,7 +88,7 @@ struct PlannedEntry {
     bool directory;
 };
 
-} // namespace
+}  // namespace
 
 ZipExtractResult extractAll(const std::string& zipPath, const std::string& destDir) {
     ZipExtractResult result;
@@ -119,15 +118,14 @@ ZipExtractResult extractAll(const std::string& zipPath, const std::string& destD
         const bool directory = name.back() == '/';
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(za.get(), index, 0, &opsys, &attributes) == 0 &&
-            opsys == ZIP_OPSYS_UNIX) {
+        if (zip_file_get_external_attributes(za.get(), index, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
             const mode_t type = (attributes >> 16) & S_IFMT;
             if (type != 0 && type != S_IFREG && type != S_IFDIR) return refuse("not a regular file or directory");
         }
 
         const fs::path target = (dest / name).lexically_normal();
         if (!isUnder(target, dest)) {
-            if (directory && target.lexically_relative(dest) == ".") continue; // "./" names the folder itself
+            if (directory && target.lexically_relative(dest) == ".") continue;  // "./" names the folder itself
             return refuse("resolves outside the target folder");
         }
         plan.push_back({index, target.lexically_relative(dest), directory});
@@ -164,7 +162,7 @@ ZipExtractResult extractAll(const std::string& zipPath, const std::string& destD
                                    &why);
         out.close();
         if (!ok || !out) {
-            fs::remove(target, ec); // a half-written file must not pass for a good one
+            fs::remove(target, ec);  // a half-written file must not pass for a good one
             result.error = "cannot extract '" + entry.relative.string() + "' from '" + zipPath +
                            "': " + (why.empty() ? "cannot write " + target.string() : why);
             return result;
@@ -176,7 +174,7 @@ ZipExtractResult extractAll(const std::string& zipPath, const std::string& destD
 }
 
 struct ZipReader::Impl {
-    std::vector<uint8_t> bytes; // backs the archive opened from memory
+    std::vector<uint8_t> bytes;  // backs the archive opened from memory
     Archive za;
 
     std::optional<zip_uint64_t> locate(const std::string& name) const {
@@ -281,4 +279,4 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     return true;
 }
 
-} // namespace engine
+}  // namespace engine

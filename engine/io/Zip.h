@@ -12,7 +12,7 @@ namespace engine {
 struct ZipExtractResult {
     bool ok = false;
     std::string error;
-    std::vector<std::string> written; // full paths of the files written
+    std::vector<std::string> written;  // full paths of the files written
 };
 
 // Extracts every entry into destDir (created). An entry whose name is empty, absolute/rooted, contains a
@@ -45,4 +45,4 @@ private:
 bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
               std::string* error = nullptr);
 
-} // namespace engine
+}  // namespace engine

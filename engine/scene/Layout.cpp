@@ -118,7 +118,7 @@ void loadScene(Scene& scene, const std::string& file, const std::string& text) {
     // Build detached first so that a broken layout leaves the scene untouched.
     std::vector<std::unique_ptr<GameObject>> tops;
     for (auto& oj : objs) tops.push_back(build(oj, ctx, ""));
-    ctx.lookup = [&tops](const std::string& path) -> GameObject* {
+    *ctx.lookup = [&tops](const std::string& path) -> GameObject* {
         size_t slash = path.find('/');
         std::string first = path.substr(0, slash);
         for (auto& t : tops)
@@ -139,7 +139,7 @@ GameObject* instantiate(Scene& scene, const std::string& file, const std::string
     if (objs.size() != 1) ctx.fail("a template holds exactly one top-level object");
     auto top = build(objs[0], ctx, "");
     GameObject* raw = top.get();
-    ctx.lookup = [raw](const std::string& path) -> GameObject* {
+    *ctx.lookup = [raw](const std::string& path) -> GameObject* {
         size_t slash = path.find('/');
         if (path.substr(0, slash) != raw->name()) return nullptr;
         return slash == std::string::npos ? raw : raw->find(path.substr(slash + 1));

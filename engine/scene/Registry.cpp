@@ -14,7 +14,7 @@ void LoadContext::fail(const std::string& what) const {
 }
 
 GameObject* LoadContext::resolve(const std::string& path) const {
-    GameObject* go = lookup ? lookup(path) : nullptr;
+    GameObject* go = (lookup && *lookup) ? (*lookup)(path) : nullptr;
     if (!go) fail("no object at path '" + path + "'");
     return go;
 }

@@ -28,7 +28,9 @@ struct LoadContext {
     std::string objectPath;
     std::string field;
     std::vector<std::function<void()>> deferred;
-    std::function<GameObject*(const std::string& path)> lookup;
+    // Shared by the copies that deferred resolutions keep; set once the tree exists.
+    std::shared_ptr<std::function<GameObject*(const std::string& path)>> lookup =
+        std::make_shared<std::function<GameObject*(const std::string& path)>>();
 
     [[noreturn]] void fail(const std::string& what) const;
     GameObject* resolve(const std::string& path) const;

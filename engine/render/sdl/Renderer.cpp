@@ -23,6 +23,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kMinFitShare = 0.4f;     // best fit never shrinks below this share of the size
 constexpr size_t kFontCacheSize = 24;    // (face, pixel size) pairs kept open
 constexpr size_t kMeasureCacheSize = 1024;
+constexpr size_t kCoverageCacheSize = 128;
+constexpr size_t kPictureCacheSize = 64;
+constexpr int kTileW = 1024, kTileH = 32, kTileArea = 128 * 128;
 constexpr int kMaxSpriteSide = 4096;
 constexpr int kSvgProbeWidth = 256;      // width of the one-off raster that tells an SVG's aspect
 
@@ -128,49 +131,62 @@ bool endsWithSvg(const std::string& name) {
 
 // ---- caches
 
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
 struct CachedTexture {
-    SDL_Texture* tex = nullptr;
+    TexturePtr tex;  // null for a text that draws nothing
     int w = 0, h = 0;
+    int x = 0, y = 0, boxW = 0, boxH = 0;  // a text's inked part inside its layout box
 };
 
-// Least recently used textures by key; the oldest is destroyed when the bound is reached.
-class TextureCache {
-public:
-    explicit TextureCache(size_t capacity) : capacity_(capacity) {}
-    ~TextureCache() { clear(); }
-    TextureCache(const TextureCache&) = delete;
-    TextureCache& operator=(const TextureCache&) = delete;
+// Text coverage (alpha only), cropped to its ink, before it gets a colour.
+struct Coverage {
+    std::vector<uint8_t> alpha;
+    int w = 0, h = 0;
+    int x = 0, y = 0, boxW = 0, boxH = 0;
+};
 
-    const CachedTexture* find(const std::string& key) {
+// Least recently used values by key; the oldest goes when the bound is reached.
+template <class V>
+class Lru {
+public:
+    explicit Lru(size_t capacity) : capacity_(capacity) {}
+    Lru(const Lru&) = delete;
+    Lru& operator=(const Lru&) = delete;
+
+    V* find(const std::string& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         items_.splice(items_.begin(), items_, it->second);
         return &it->second->second;
     }
-    const CachedTexture& insert(std::string key, CachedTexture t) {
+    V& insert(std::string key, V value) {
         while (!items_.empty() && items_.size() >= capacity_) {
-            auto& last = items_.back();
-            index_.erase(last.first);
-            if (last.second.tex) SDL_DestroyTexture(last.second.tex);
+            index_.erase(items_.back().first);
             items_.pop_back();
         }
-        items_.emplace_front(std::move(key), t);
+        items_.emplace_front(std::move(key), std::move(value));
         index_.emplace(items_.front().first, items_.begin());
         return items_.front().second;
     }
     size_t size() const { return items_.size(); }
     void clear() {
-        for (auto& item : items_)
-            if (item.second.tex) SDL_DestroyTexture(item.second.tex);
         index_.clear();
         items_.clear();
     }
 
 private:
-    using Items = std::list<std::pair<std::string, CachedTexture>>;
+    using Items = std::list<std::pair<std::string, V>>;
     size_t capacity_;
     Items items_;
-    std::unordered_map<std::string_view, Items::iterator> index_;  // views into the list's keys
+    std::unordered_map<std::string_view, typename Items::iterator> index_;  // views into the list's keys
 };
 
 struct FontPair {
@@ -217,15 +233,21 @@ struct Renderer::Impl {
     std::map<std::pair<int, int>, FontSlot> fonts;
     uint64_t tick = 0;
 
-    TextureCache texts{kTextCacheSize};
-    TextureCache sprites{kSpriteCacheSize};
+    // The software renderer blends a colour- or alpha-modulated texture several times slower than a
+    // plain one, so colours and tints are baked into the textures: text coverage is kept per layout
+    // and sprite pictures per size, and a texture is made per colour from them without re-shaping.
+    Lru<CachedTexture> texts{kTextCacheSize};
+    Lru<Coverage> coverages{kCoverageCacheSize};
+    Lru<CachedTexture> sprites{kSpriteCacheSize};
+    Lru<SurfacePtr> pictures{kPictureCacheSize};
     std::unordered_map<std::string, std::pair<float, float>> measures;
 
-    struct SvgSource {
-        std::vector<uint8_t> data;
-        int w = 0, h = 0;  // only the aspect matters
+    struct SpriteSource {
+        bool svg = false;
+        std::vector<uint8_t> svgData;
+        int w = 0, h = 0;  // natural size; for an SVG only its aspect matters
     };
-    std::unordered_map<std::string, SvgSource> svgs;
+    std::unordered_map<std::string, SpriteSource> sources;
     std::unordered_set<std::string> failedSprites;
 
     std::vector<Run> runs;  // scratch
@@ -240,6 +262,7 @@ struct Renderer::Impl {
     ~Impl() {
         texts.clear();
         sprites.clear();
+        pictures.clear();
         for (auto& [key, slot] : fonts) TTF_CloseFont(slot.font);
         fonts.clear();
         if (ttfReady) TTF_Quit();
@@ -418,16 +441,15 @@ struct Renderer::Impl {
         return lay;
     }
 
-    // A white picture of the text; its colour comes from the texture's colour mod when drawn.
-    CachedTexture renderLayout(const std::u32string& cps, const Layout& lay, const FontPair& f, HAlign align) {
+    // The text's coverage: drawn white onto transparent white, so blending changes only the alpha.
+    Coverage renderCoverage(const std::u32string& cps, const Layout& lay, const FontPair& f, HAlign align) {
         if (lay.width <= 0 || lay.height <= 0) return {};
-        SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!block) {
             warn(std::string("cannot make a text surface: ") + SDL_GetError());
             return {};
         }
-        // Transparent white, so that blending glyph coverage over it changes only the alpha.
-        SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+        SDL_FillRect(block.get(), nullptr, 0x00FFFFFF);
         const SDL_Color white{255, 255, 255, 255};
         for (size_t i = 0; i < lay.lines.size(); ++i) {
             const Line& line = lay.lines[i];
@@ -440,26 +462,34 @@ struct Renderer::Impl {
                 TTF_Font* font = run.thai ? f.thai : f.sans;
                 int w = 0, h = 0;
                 TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h);
-                if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white)) {
-                    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-                    SDL_Rect dst{x, top + lay.ascent - TTF_FontAscent(font), s->w, s->h};
-                    SDL_BlitSurface(s, nullptr, block, &dst);
-                    SDL_FreeSurface(s);
+                if (SurfacePtr glyphs{TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white)}) {
+                    SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+                    SDL_Rect dst{x, top + lay.ascent - TTF_FontAscent(font), glyphs->w, glyphs->h};
+                    SDL_BlitSurface(glyphs.get(), nullptr, block.get(), &dst);
                 }
                 x += w;
             }
         }
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(r, block);
-        SDL_FreeSurface(block);
-        if (!tex) {
-            warn(std::string("cannot make a text texture: ") + SDL_GetError());
-            return {};
-        }
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        return {tex, lay.width, lay.height};
+        // Cropped to the ink: most of a line's box is empty, and every empty pixel costs a blend.
+        auto alphaAt = [&](int x, int y) {
+            return static_cast<uint8_t>(
+                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch)[x] >> 24);
+        };
+        int x0 = lay.width, y0 = lay.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < lay.height; ++y)
+            for (int x = 0; x < lay.width; ++x)
+                if (alphaAt(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        Coverage c;
+        c.boxW = lay.width, c.boxH = lay.height;
+        if (x1 < 0) return c;
+        c.x = x0, c.y = y0, c.w = x1 - x0 + 1, c.h = y1 - y0 + 1;
+        c.alpha.resize(static_cast<size_t>(c.w) * c.h);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) c.alpha[static_cast<size_t>(y) * c.w + x] = alphaAt(x0 + x, y0 + y);
+        return c;
     }
 
-    CachedTexture buildText(std::string_view utf8, int px, const TextStyle& s, int wrapW, int boxW, int boxH) {
+    Coverage buildCoverage(std::string_view utf8, int px, const TextStyle& s, int wrapW, int boxW, int boxH) {
         const std::u32string cps = decodeUtf8(utf8);
         FontPair f = fontsFor(px, s.bold);
         if (!f.sans) return {};
@@ -472,8 +502,7 @@ struct Renderer::Impl {
             Layout best;
             while (lo <= hi) {
                 const int mid = (lo + hi) / 2;
-                FontPair fm = fontsFor(mid, s.bold);
-                Layout l = layout(cps, fm, wrapW, s.lineSpacing);
+                Layout l = layout(cps, fontsFor(mid, s.bold), wrapW, s.lineSpacing);
                 if (fits(l)) {
                     found = mid, best = std::move(l), lo = mid + 1;
                 } else {
@@ -484,13 +513,39 @@ struct Renderer::Impl {
             f = fontsFor(size, s.bold);
             lay = found ? std::move(best) : layout(cps, f, wrapW, s.lineSpacing);
         }
-        return renderLayout(cps, lay, f, s.hAlign);
+        return renderCoverage(cps, lay, f, s.hAlign);
+    }
+
+    CachedTexture textTexture(const Coverage& c, SDL_Color color) {
+        if (c.w <= 0 || c.h <= 0) return {};
+        SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!surf) return {};
+        const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        for (int y = 0; y < c.h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
+            const uint8_t* a = c.alpha.data() + static_cast<size_t>(y) * c.w;
+            for (int x = 0; x < c.w; ++x) row[x] = (Uint32{static_cast<Uint8>((a[x] * color.a + 127) / 255)} << 24) | rgb;
+        }
+        CachedTexture t = makeTexture(surf.get());
+        t.x = c.x, t.y = c.y, t.boxW = c.boxW, t.boxH = c.boxH;
+        return t;
+    }
+
+    CachedTexture makeTexture(SDL_Surface* surf) {
+        TexturePtr tex(SDL_CreateTextureFromSurface(r, surf));
+        if (!tex) {
+            warn(std::string("cannot make a texture: ") + SDL_GetError());
+            return {};
+        }
+        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
+        return {std::move(tex), surf->w, surf->h};
     }
 
     // ---- images
 
     // Logged once per name; the caller draws the solid tint instead.
-    const CachedTexture* failSprite(const std::string& name, const std::string& why) {
+    std::nullptr_t failSprite(const std::string& name, const std::string& why) {
         if (failedSprites.insert(name).second) warn(why);
         return nullptr;
     }
@@ -502,63 +557,98 @@ struct Renderer::Impl {
         out = {out.x + (out.w - nw) / 2, out.y + (out.h - nh) / 2, nw, nh};
     }
 
-    // The texture for a sprite at this output rectangle (adjusted for the aspect), or nullptr.
-    const CachedTexture* spriteTexture(const std::string& name, SDL_FRect& out, bool keepAspect) {
+    static SurfacePtr toArgb(SDL_Surface* s) {
+        SurfacePtr owned(s);
+        if (!s || s->format->format == SDL_PIXELFORMAT_ARGB8888) return owned;
+        return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+
+    SurfacePtr decode(const std::string& name, const std::vector<uint8_t>& bytes, const SpriteSource* svg, int width) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (!rw) return nullptr;
+        SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
+        if (s && (s->w <= 0 || s->h <= 0)) SDL_FreeSurface(s), s = nullptr;
+        return toArgb(s);
+    }
+
+    const SpriteSource* source(const std::string& name) {
+        if (auto it = sources.find(name); it != sources.end()) return &it->second;
+        auto bytes = load ? load(name) : std::nullopt;
+        if (!bytes || bytes->empty()) return failSprite(name, "missing sprite " + name);
+        SpriteSource src;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        src.svg = endsWithSvg(name) || (rw && IMG_isSVG(rw));
+        if (rw) SDL_RWclose(rw);
+        SurfacePtr picture = decode(name, *bytes, src.svg ? &src : nullptr, kSvgProbeWidth);
+        if (!picture) return failSprite(name, "cannot decode sprite " + name + ": " + IMG_GetError());
+        src.w = picture->w, src.h = picture->h;
+        if (src.svg) src.svgData = std::move(*bytes);
+        else pictures.insert(name, std::move(picture));  // a raster sprite's picture is its natural size
+        return &sources.emplace(name, std::move(src)).first->second;
+    }
+
+    // The tinted texture of a sprite for this output rectangle (adjusted for the aspect), or nullptr.
+    const CachedTexture* spriteTexture(const std::string& name, SDL_FRect& out, bool keepAspect, SDL_Color tint) {
         if (failedSprites.count(name)) return nullptr;
-        if (const CachedTexture* t = sprites.find(name)) {
-            fit(out, static_cast<float>(t->w), static_cast<float>(t->h), keepAspect);
-            return t;
+        const SpriteSource* src = source(name);
+        if (!src) return nullptr;
+        fit(out, static_cast<float>(src->w), static_cast<float>(src->h), keepAspect);
+        std::string key = name;
+        int rw = 0;
+        if (src->svg) {
+            // Rasterised at the output size, uniformly scaled to cover the rectangle: a stretched
+            // sprite scales along one axis only.
+            const float cover = std::max(out.w / src->w, out.h / src->h);
+            rw = static_cast<int>(std::ceil(src->w * cover - 0.01f));
+            rw = std::clamp(rw, 1, std::max(1, std::min(kMaxSpriteSide, kMaxSpriteSide * src->w / src->h)));
+            key.push_back('\0');
+            appendRaw(key, rw);
         }
-        auto svg = svgs.find(name);
-        if (svg == svgs.end()) {
-            auto bytes = load ? load(name) : std::nullopt;
-            if (!bytes || bytes->empty()) return failSprite(name, "missing sprite " + name);
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-            if (!rw) return failSprite(name, "cannot read sprite " + name + ": " + SDL_GetError());
-            if (endsWithSvg(name) || IMG_isSVG(rw)) {
-                SDL_Surface* probe = IMG_LoadSizedSVG_RW(rw, kSvgProbeWidth, 0);
-                SDL_RWclose(rw);
-                const bool ok = probe && probe->w > 0 && probe->h > 0;
-                SvgSource src{std::move(*bytes), ok ? probe->w : 0, ok ? probe->h : 0};
-                if (probe) SDL_FreeSurface(probe);
-                if (!ok) return failSprite(name, "cannot decode sprite " + name + ": " + IMG_GetError());
-                svg = svgs.emplace(name, std::move(src)).first;
-            } else {
-                SDL_Surface* surf = IMG_Load_RW(rw, 1);
-                if (!surf) return failSprite(name, "cannot decode sprite " + name + ": " + IMG_GetError());
-                SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surf);
-                const int w = surf->w, h = surf->h;
-                SDL_FreeSurface(surf);
-                if (!tex) return failSprite(name, "cannot make a texture for " + name + ": " + SDL_GetError());
-                SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-                const CachedTexture& t = sprites.insert(name, {tex, w, h});
-                fit(out, static_cast<float>(w), static_cast<float>(h), keepAspect);
-                return &t;
+        const size_t pictureKeySize = key.size();
+        appendRaw(key, tint);
+        if (const CachedTexture* t = sprites.find(key)) return t;
+
+        const std::string pictureKey = key.substr(0, pictureKeySize);
+        SurfacePtr* picture = pictures.find(pictureKey);
+        if (!picture) {
+            std::optional<std::vector<uint8_t>> reread;
+            if (!src->svg) reread = load ? load(name) : std::nullopt;  // evicted since it was first read
+            SurfacePtr made = src->svg ? decode(name, src->svgData, src, rw) : reread ? decode(name, *reread, nullptr, 0) : nullptr;
+            if (!made) return failSprite(name, "cannot decode sprite " + name + ": " + IMG_GetError());
+            picture = &pictures.insert(pictureKey, std::move(made));
+        }
+        CachedTexture t = tinted(picture->get(), tint);
+        if (!t.tex) return failSprite(name, "cannot make a texture for " + name);
+        return &sprites.insert(std::move(key), std::move(t));
+    }
+
+    CachedTexture tinted(SDL_Surface* picture, SDL_Color tint) {
+        if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return makeTexture(picture);
+        SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!copy) return {};
+        for (int y = 0; y < picture->h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+            auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
+            for (int x = 0; x < picture->w; ++x) {
+                const Uint32 p = from[x];
+                auto mul = [](Uint32 v, Uint8 m) { return (v * m + 127) / 255; };
+                to[x] = (mul(p >> 24, tint.a) << 24) | (mul((p >> 16) & 0xFF, tint.r) << 16) |
+                        (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
             }
         }
-        const SvgSource& src = svg->second;
-        fit(out, static_cast<float>(src.w), static_cast<float>(src.h), keepAspect);
-        // Rasterised at the output size, uniformly scaled to cover the rectangle: a stretched sprite
-        // scales along one axis only.
-        const float cover = std::max(out.w / src.w, out.h / src.h);
-        int rw = static_cast<int>(std::ceil(src.w * cover - 0.01f));
-        rw = std::clamp(rw, 1, std::max(1, std::min(kMaxSpriteSide, kMaxSpriteSide * src.w / src.h)));
-        std::string key = name;
-        key.push_back('\0');
-        appendRaw(key, rw);
-        if (const CachedTexture* t = sprites.find(key)) return t;
-        SDL_RWops* rwops = SDL_RWFromConstMem(src.data.data(), static_cast<int>(src.data.size()));
-        SDL_Surface* surf = rwops ? IMG_LoadSizedSVG_RW(rwops, rw, 0) : nullptr;
-        if (rwops) SDL_RWclose(rwops);
-        if (!surf) return failSprite(name, "cannot rasterise sprite " + name + ": " + IMG_GetError());
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(r, surf);
-        const int w = surf->w, h = surf->h;
-        SDL_FreeSurface(surf);
-        if (!tex) return failSprite(name, "cannot make a texture for " + name + ": " + SDL_GetError());
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-        return &sprites.insert(std::move(key), {tex, w, h});
+        return makeTexture(copy.get());
+    }
+
+    // Opaque shapes need no blending, which the software renderer does per pixel.
+    void setDrawColor(SDL_Color c) {
+        SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+    }
+
+    static SDL_Rect pixels(const SDL_FRect& o) {
+        const int x0 = static_cast<int>(std::lround(o.x)), y0 = static_cast<int>(std::lround(o.y));
+        return {x0, y0, static_cast<int>(std::lround(o.x + o.w)) - x0, static_cast<int>(std::lround(o.y + o.h)) - y0};
     }
 
     // Clockwise from the top, as a fan from the centre to the rectangle's outline.
@@ -579,37 +669,40 @@ struct Renderer::Impl {
                                                                       {2 * kPi - c1, {cx - hw, cy - hh}}}};
         verts.clear();
         indices.clear();
-        auto add = [&](SDL_FPoint p) {
-            verts.push_back({p, c, {(p.x - o.x) / o.w, (p.y - o.y) / o.h}});
-        };
+        auto add = [&](SDL_FPoint p) { verts.push_back({p, c, {(p.x - o.x) / o.w, (p.y - o.y) / o.h}}); };
         add({cx, cy});
         add(outline(0));
         for (const auto& [angle, p] : corners)
             if (angle < end) add(p);
         add(outline(end));
         for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
-        if (tex) SDL_SetTextureColorMod(tex, 255, 255, 255), SDL_SetTextureAlphaMod(tex, 255);
         SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));
     }
 
-    void roundedRect(const SDL_FRect& o, float radius, SDL_Color c) {
-        const int seg = std::clamp(static_cast<int>(radius / 2), 3, 16);
-        const std::array<SDL_FPoint, 4> centres = {{{o.x + o.w - radius, o.y + radius},
-                                                    {o.x + o.w - radius, o.y + o.h - radius},
-                                                    {o.x + radius, o.y + o.h - radius},
-                                                    {o.x + radius, o.y + radius}}};
+    // The body as three rectangles, which SDL fills fast, and each corner as a fan around its arc's centre.
+    void roundedRect(const SDL_Rect& o, int radius, SDL_Color c) {
+        const SDL_Rect body[3] = {{o.x + radius, o.y, o.w - 2 * radius, o.h},
+                                  {o.x, o.y + radius, radius, o.h - 2 * radius},
+                                  {o.x + o.w - radius, o.y + radius, radius, o.h - 2 * radius}};
+        for (const SDL_Rect& b : body)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
+        const int seg = std::clamp(radius / 5, 3, 10);
+        const std::array<SDL_FPoint, 4> centres = {{{float(o.x + radius), float(o.y + radius)},
+                                                    {float(o.x + o.w - radius), float(o.y + radius)},
+                                                    {float(o.x + o.w - radius), float(o.y + o.h - radius)},
+                                                    {float(o.x + radius), float(o.y + o.h - radius)}}};
         verts.clear();
         indices.clear();
-        verts.push_back({{o.x + o.w / 2, o.y + o.h / 2}, c, {0, 0}});
         for (int k = 0; k < 4; ++k) {
+            const int centre = static_cast<int>(verts.size());
+            verts.push_back({centres[k], c, {0, 0}});
             for (int i = 0; i <= seg; ++i) {
-                const float a = (-0.5f + k * 0.5f + 0.5f * i / seg) * kPi;  // corners from the top right, clockwise
+                const float a = (1.f + 0.5f * k + 0.5f * i / seg) * kPi;  // top left first, clockwise
                 verts.push_back({{centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)}, c, {0, 0}});
+                if (i > 0) indices.insert(indices.end(), {centre, centre + i, centre + i + 1});
             }
         }
-        const int ring = static_cast<int>(verts.size()) - 1;
-        for (int i = 0; i < ring; ++i) indices.insert(indices.end(), {0, 1 + i, 1 + (i + 1) % ring});
         SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
                            static_cast<int>(indices.size()));
     }
@@ -621,43 +714,62 @@ struct Renderer::Impl {
     }
 
     void drawSolid(const SDL_FRect& o, FillMethod fill, float amount, SDL_Color c, float radius) {
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        setDrawColor(c);
         if (fill == FillMethod::Radial360 && amount < 1) return radialFan(o, amount, c, nullptr);
-        const SDL_FRect vis = visiblePart(o, fill, amount);
-        radius = std::min({radius, o.w / 2, o.h / 2});
-        if (radius < 0.5f) {
-            SDL_RenderFillRectF(r, &vis);
+        const SDL_Rect whole = pixels(o), vis = pixels(visiblePart(o, fill, amount));
+        const int rr = std::min({static_cast<int>(std::lround(radius)), whole.w / 2, whole.h / 2});
+        if (rr <= 0) {
+            if (c.a == 255 || vis.w * vis.h < kTileArea) SDL_RenderFillRect(r, &vis);
+            else tileFill(vis, c);
             return;
         }
-        if (fill == FillMethod::None || amount >= 1) return roundedRect(o, radius, c);
+        if (fill == FillMethod::None || amount >= 1) return roundedRect(whole, rr, c);
         // A partly filled rounded bar: the whole shape, clipped to its visible share.
-        SDL_Rect part{static_cast<int>(std::lround(vis.x)), static_cast<int>(std::lround(vis.y)), 0, 0};
-        part.w = static_cast<int>(std::lround(vis.x + vis.w)) - part.x;
-        part.h = static_cast<int>(std::lround(vis.y + vis.h)) - part.y;
+        SDL_Rect part = vis;
         if (clip && !SDL_IntersectRect(&part, &*clip, &part)) return;
         if (part.w <= 0 || part.h <= 0) return;
         SDL_RenderSetClipRect(r, &part);
-        roundedRect(o, radius, c);
+        roundedRect(whole, rr, c);
         SDL_RenderSetClipRect(r, clip ? &*clip : nullptr);
     }
 
-    void drawTexture(const CachedTexture& t, const SDL_FRect& o, FillMethod fill, float amount, SDL_Color c) {
-        SDL_SetTextureColorMod(t.tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t.tex, c.a);
+    // SDL's blended fill divides per pixel; its texture blitter is about twice as fast, so a large
+    // translucent rectangle is covered with a tile of its colour.
+    void tileFill(const SDL_Rect& o, SDL_Color c) {
+        std::string key = "\x01tile";
+        appendRaw(key, c);
+        const CachedTexture* tile = sprites.find(key);
+        if (!tile) {
+            SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, kTileW, kTileH, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!surf) return;
+            SDL_FillRect(surf.get(), nullptr, SDL_MapRGBA(surf->format, c.r, c.g, c.b, c.a));
+            CachedTexture made = makeTexture(surf.get());
+            if (!made.tex) return;
+            tile = &sprites.insert(std::move(key), std::move(made));
+        }
+        for (int y = o.y; y < o.y + o.h; y += kTileH)
+            for (int x = o.x; x < o.x + o.w; x += kTileW) {
+                const SDL_Rect part{x, y, std::min(kTileW, o.x + o.w - x), std::min(kTileH, o.y + o.h - y)};
+                const SDL_Rect src{0, 0, part.w, part.h};
+                SDL_RenderCopy(r, tile->tex.get(), &src, &part);
+            }
+    }
+
+    void drawTexture(const CachedTexture& t, const SDL_FRect& o, FillMethod fill, float amount) {
         if (fill == FillMethod::None || amount >= 1) {
-            SDL_RenderCopyF(r, t.tex, nullptr, &o);
+            const SDL_Rect dst = pixels(o);
+            SDL_RenderCopy(r, t.tex.get(), nullptr, &dst);
         } else if (fill == FillMethod::Horizontal) {
             const SDL_Rect src{0, 0, std::max(1, static_cast<int>(std::lround(t.w * amount))), t.h};
-            const SDL_FRect dst = visiblePart(o, fill, amount);
-            SDL_RenderCopyF(r, t.tex, &src, &dst);
+            const SDL_Rect dst = pixels(visiblePart(o, fill, amount));
+            SDL_RenderCopy(r, t.tex.get(), &src, &dst);
         } else if (fill == FillMethod::Vertical) {
             const int h = std::max(1, static_cast<int>(std::lround(t.h * amount)));
             const SDL_Rect src{0, t.h - h, t.w, h};
-            const SDL_FRect dst = visiblePart(o, fill, amount);
-            SDL_RenderCopyF(r, t.tex, &src, &dst);
+            const SDL_Rect dst = pixels(visiblePart(o, fill, amount));
+            SDL_RenderCopy(r, t.tex.get(), &src, &dst);
         } else {
-            radialFan(o, amount, c, t.tex);
+            radialFan(o, amount, {255, 255, 255, 255}, t.tex.get());
         }
     }
 
@@ -668,14 +780,12 @@ struct Renderer::Impl {
             SDL_RenderSetClipRect(r, nullptr);
             return;
         }
-        const SDL_FRect o = toOut(*clipRef);
-        const int x0 = static_cast<int>(std::lround(o.x)), y0 = static_cast<int>(std::lround(o.y));
-        const int x1 = static_cast<int>(std::lround(o.x + o.w)), y1 = static_cast<int>(std::lround(o.y + o.h));
-        if (x1 <= x0 || y1 <= y0) {
-            clipEmpty = true;  // SDL treats an empty clip rectangle as no clipping
+        clip = pixels(toOut(*clipRef));
+        if (clip->w <= 0 || clip->h <= 0) {
+            clip.reset();
+            clipEmpty = true;  // SDL would take an empty clip rectangle for no clipping
             return;
         }
-        clip = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
         SDL_RenderSetClipRect(r, &*clip);
     }
 };
@@ -713,8 +823,8 @@ void Renderer::drawImage(const RectF& ref, const ImageStyle& s) {
     SDL_FRect out = m.toOut(ref);
     if (!(out.w > 0) || !(out.h > 0)) return;
     if (!s.sprite.empty()) {
-        if (const CachedTexture* t = m.spriteTexture(s.sprite, out, s.preserveAspect)) {
-            m.drawTexture(*t, out, s.fill, amount, tint);
+        if (const CachedTexture* t = m.spriteTexture(s.sprite, out, s.preserveAspect, tint)) {
+            m.drawTexture(*t, out, s.fill, amount);
             return;
         }
     }
@@ -742,21 +852,26 @@ void Renderer::drawText(const RectF& ref, std::string_view utf8, const TextStyle
     appendRaw(key, static_cast<char>(s.bold));
     appendRaw(key, static_cast<char>(s.hAlign));
 
+    const size_t shapeKeySize = key.size();
+    appendRaw(key, color);
     const CachedTexture* t = m.texts.find(key);
     if (!t) {
-        TextStyle style = s;
-        style.lineSpacing = spacing;
-        t = &m.texts.insert(std::move(key), m.buildText(utf8, px, style, wrapW, fitW, fitH));
+        const std::string shapeKey = key.substr(0, shapeKeySize);
+        const Coverage* c = m.coverages.find(shapeKey);
+        if (!c) {
+            TextStyle style = s;
+            style.lineSpacing = spacing;
+            c = &m.coverages.insert(shapeKey, m.buildCoverage(utf8, px, style, wrapW, fitW, fitH));
+        }
+        t = &m.texts.insert(std::move(key), m.textTexture(*c, color));
     }
     if (!t->tex) return;
     const float hf = s.hAlign == HAlign::Left ? 0.f : s.hAlign == HAlign::Center ? 0.5f : 1.f;
     const float vf = s.vAlign == VAlign::Top ? 0.f : s.vAlign == VAlign::Middle ? 0.5f : 1.f;
     // Whole pixels: the texture was rendered at the output size and stays crisp.
-    const SDL_Rect dst{static_cast<int>(std::lround(out.x + (out.w - t->w) * hf)),
-                       static_cast<int>(std::lround(out.y + (out.h - t->h) * vf)), t->w, t->h};
-    SDL_SetTextureColorMod(t->tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t->tex, color.a);
-    SDL_RenderCopy(m.r, t->tex, nullptr, &dst);
+    const SDL_Rect dst{static_cast<int>(std::lround(out.x + (out.w - t->boxW) * hf)) + t->x,
+                       static_cast<int>(std::lround(out.y + (out.h - t->boxH) * vf)) + t->y, t->w, t->h};
+    SDL_RenderCopy(m.r, t->tex.get(), nullptr, &dst);
 }
 
 std::pair<float, float> Renderer::measureText(std::string_view utf8, float size, bool bold) {

@@ -11,7 +11,8 @@ namespace {
 
 Bytes fromHex(const std::string& hex) {
     Bytes out;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -20,7 +21,7 @@ Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 const Bytes kKey = fromHex("4c756d6574746f21");
 const Bytes kIv = fromHex("0011223344556677");
 
-} // namespace
+}  // namespace
 
 TEST(Crypto, Md5) {
     const struct {
@@ -45,7 +46,7 @@ TEST(Crypto, DesCbcMatchesOpenSsl) {
     } cases[] = {
         {"", "d9b67a703ab2da2b"},
         {"hello", "76d71e57f47e90b9"},
-        {"12345678", "d1a54e4a94782dbfc7399ac6094453ec"}, // a whole block gets a whole block of padding
+        {"12345678", "d1a54e4a94782dbfc7399ac6094453ec"},  // a whole block gets a whole block of padding
         {"Qu\xC3\xA8 tal, m\xC3\xB3n?", "e9ba89ac98b553baa6bca2efc0c7d066"},
     };
     for (const auto& c : cases) {
@@ -76,8 +77,14 @@ TEST(Crypto, DesCbcRejectsBadCiphertext) {
 TEST(Crypto, Base64KnownValuesAndRoundTrip) {
     const struct {
         std::string plain, encoded;
-    } cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},       {"foo", "Zm9v"},
-                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF", "+/8="}};
+    } cases[] = {{"", ""},
+                 {"f", "Zg=="},
+                 {"fo", "Zm8="},
+                 {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="},
+                 {"fooba", "Zm9vYmE="},
+                 {"foobar", "Zm9vYmFy"},
+                 {"\xFB\xFF", "+/8="}};
     for (const auto& c : cases) {
         EXPECT_EQ(crypto::base64Encode(bytesOf(c.plain)), c.encoded);
         EXPECT_EQ(crypto::base64Decode(c.encoded), bytesOf(c.plain)) << c.encoded;
@@ -91,7 +98,8 @@ TEST(Crypto, Base64KnownValuesAndRoundTrip) {
 }
 
 TEST(Crypto, Base64RejectsMalformedText) {
-    for (const std::string& text : std::vector<std::string>{"Zm9v!A==", "Zm 9v", "Zm9v\n", "Zm9-", "Zm9_", "Zg=", "Zg", "Z===", "====",
-                                   "Zm=v", "Zg==Zg==", "=Zg=", std::string("Zm9\0", 4), "\xC3\xA9Zm"})
+    for (const std::string& text :
+         std::vector<std::string>{"Zm9v!A==", "Zm 9v", "Zm9v\n", "Zm9-", "Zm9_", "Zg=", "Zg", "Z===", "====", "Zm=v",
+                                  "Zg==Zg==", "=Zg=", std::string("Zm9\0", 4), "\xC3\xA9Zm"})
         EXPECT_THROW(crypto::base64Decode(text), std::runtime_error) << text;
 }

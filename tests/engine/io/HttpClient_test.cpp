@@ -1,10 +1,7 @@
 #include "engine/io/HttpClient.h"
 
-#include "engine/io/Zip.h"
-
 #include <gtest/gtest.h>
 #include <httplib.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+
+#include "engine/io/Zip.h"
 
 namespace fs = std::filesystem;
 using engine::HttpClient;
@@ -62,15 +61,15 @@ protected:
             });
         });
         server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        server.Get("/redirect-loop", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/redirect-loop");
-        });
-        server.Get("/redirect-to-disk", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
+        server.Get("/redirect-loop",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/redirect-loop"); });
+        server.Get("/redirect-to-disk",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
+        // stop() is ignored until the server runs, so TearDown must not race the start.
+        while (!server.is_running()) std::this_thread::yield();
 
         dir = fs::temp_directory_path() / ("http_test_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -85,7 +84,9 @@ protected:
     }
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    std::string jar(const std::string& zip, const std::string& entry) const { return "jar:file://" + zip + "!/" + entry; }
+    std::string jar(const std::string& zip, const std::string& entry) const {
+        return "jar:file://" + zip + "!/" + entry;
+    }
 
     httplib::Server server;
     std::thread thread;
@@ -110,7 +111,7 @@ struct ClosedPort {
     ~ClosedPort() { ::close(fd); }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HttpClientTest, OutcomesAreToldApartAsyncAndBlocking) {
     ClosedPort closed;
@@ -119,8 +120,8 @@ TEST_F(HttpClientTest, OutcomesAreToldApartAsyncAndBlocking) {
         std::string url;
         Outcome outcome;
         long status;
-        std::string body;      // expected body, for outcomes that keep one
-        std::string errorPart; // expected in the error text otherwise
+        std::string body;       // expected body, for outcomes that keep one
+        std::string errorPart;  // expected in the error text otherwise
     } cases[] = {
         {url("/hello"), Outcome::Success, 200, "hello world", ""},
         {url("/redirect"), Outcome::Success, 200, "hello world", ""},
@@ -175,7 +176,7 @@ TEST_F(HttpClientTest, JarUrlsReadOutOfAZip) {
         std::optional<HttpResponse> async;
         client.get(c.url, [&](const HttpResponse& r) { async = r; });
         EXPECT_EQ(client.pending(), 1u);
-        client.poll(); // a local read completes on the very next poll
+        client.poll();  // a local read completes on the very next poll
         ASSERT_TRUE(async) << c.url;
         EXPECT_EQ(client.pending(), 0u);
         HttpResponse blocking = client.getBlocking(c.url);
@@ -197,10 +198,11 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
     HttpClient client(package, testOptions());
     int cancelledCalls = 0;
     const uint64_t remote = client.get(url("/hello"), [&](const HttpResponse&) { ++cancelledCalls; });
-    const uint64_t local = client.get(jar(package, "assets/Questions_ca.zip"), [&](const HttpResponse&) { ++cancelledCalls; });
+    const uint64_t local =
+        client.get(jar(package, "assets/Questions_ca.zip"), [&](const HttpResponse&) { ++cancelledCalls; });
     client.cancel(remote);
     client.cancel(local);
-    client.cancel(12345); // unknown ids are ignored
+    client.cancel(12345);  // unknown ids are ignored
     EXPECT_EQ(client.pending(), 0u);
 
     // Two requests finishing in the same poll: the first callback cancels the second and starts a third.

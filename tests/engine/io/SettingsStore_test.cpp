@@ -2,18 +2,26 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
 
 namespace {
+
+std::string slurp(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class SettingsStoreFile : public ::testing::Test {
 protected:
@@ -43,7 +51,7 @@ protected:
     std::string path;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SettingsStoreFile, ValuesSurviveReopen) {
     const std::string text = "Gen\xC3\xA8ric \xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3 with 'quotes'";
@@ -62,7 +70,7 @@ TEST_F(SettingsStoreFile, ValuesSurviveReopen) {
     auto store = SettingsStore::openFile(path);
     EXPECT_EQ(store->getInt("coins"), 1234);
     EXPECT_EQ(store->getInt("min"), std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(store->getFloat("volume"), 0.1f); // exact, not approximately
+    EXPECT_EQ(store->getFloat("volume"), 0.1f);  // exact, not approximately
     EXPECT_EQ(store->getString("name"), text);
     EXPECT_TRUE(store->hasKey("empty"));
     EXPECT_EQ(store->getString("empty", "def"), "");
@@ -115,7 +123,7 @@ TEST_F(SettingsStoreFile, WriteSurvivesKillRightAfter) {
         auto store = SettingsStore::openFile(path);
         store->setInt("coins", 777);
         store->setString("line", "last words");
-        ::raise(SIGKILL); // no destructor, no checkpoint
+        ::raise(SIGKILL);  // no destructor, no checkpoint
         ::_exit(1);
     }
     int status = 0;
@@ -132,10 +140,9 @@ TEST_F(SettingsStoreFile, UnusableFileThrowsNamingThePath) {
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < 256; ++i) out << "this is not a database ";
     }
+    const std::string garbage = slurp(path);
     const std::string missingDir = (dir / "no" / "such" / "prefs.db").string();
-    const struct {
-        std::string path, reason;
-    } cases[] = {{path, "not a database"}, {missingDir, "unable to open"}};
+    const struct { std::string path, reason; } cases[] = {{path, "not a database"}, {missingDir, "unable to open"}};
     for (const auto& c : cases) {
         try {
             SettingsStore::openFile(c.path);
@@ -146,4 +153,22 @@ TEST_F(SettingsStoreFile, UnusableFileThrowsNamingThePath) {
             EXPECT_NE(what.find(c.reason), std::string::npos) << what;
         }
     }
+    EXPECT_EQ(slurp(path), garbage);  // left as found, for whoever wants to look at it
+}
+
+TEST(SettingsStore, FailedWriteIsLoggedAndKeepsTheOldValue) {
+    auto store = SettingsStore::inMemory();
+    store->setFloat("speed", 1.5f);
+    std::vector<std::string> errors;
+    auto previous = engine::log::setSink([&](engine::log::Level level, const std::string& text) {
+        if (level == engine::log::Level::Error) errors.push_back(text);
+    });
+    store->setFloat("speed", std::nanf(""));  // SQLite stores NaN as NULL, which the schema refuses
+    engine::log::setSink(std::move(previous));
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("speed"), std::string::npos) << errors[0];
+    EXPECT_EQ(store->getFloat("speed"), 1.5f);
+    store->setInt("after", 2);
+    EXPECT_EQ(store->getInt("after"), 2);
 }

@@ -1,10 +1,9 @@
 #include "engine/io/Zip.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +26,7 @@ std::string slurp(const fs::path& p) {
 struct RawEntry {
     std::string name;
     std::string data;
-    mode_t mode = 0; // Unix file type and permissions; 0 leaves libzip's default
+    mode_t mode = 0;  // Unix file type and permissions; 0 leaves libzip's default
 };
 
 // Builds an archive with libzip itself, which takes any name as given, so hostile archives can be made.
@@ -58,7 +57,8 @@ protected:
 
     std::vector<std::string> sandboxListing() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(sandbox)) out.push_back(fs::relative(e.path(), sandbox).string());
+        for (const auto& e : fs::recursive_directory_iterator(sandbox))
+            out.push_back(fs::relative(e.path(), sandbox).string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -66,7 +66,7 @@ protected:
     fs::path sandbox, archive, dest;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ZipTest, ExtractsEveryEntry) {
     const std::string binary("\x00\x01\xFF\x00zz", 6);
@@ -94,9 +94,16 @@ TEST_F(ZipTest, ExtractsEveryEntry) {
 TEST_F(ZipTest, HostileEntryFailsBeforeAnythingIsWritten) {
     const std::string absolute = (sandbox / "abs").string();
     const RawEntry hostile[] = {
-        {"../evil", "x"},   {absolute, "x"},  {"a/../../x", "x"},    {"a\\b", "x"},
-        {"..\\evil", "x"},  {"c:evil", "x"},  {"a/..", "x"},         {"..", "x"},
-        {"link", "/etc/passwd", S_IFLNK | 0777}, {"fifo", "", S_IFIFO | 0644},
+        {"../evil", "x"},
+        {absolute, "x"},
+        {"a/../../x", "x"},
+        {"a\\b", "x"},
+        {"..\\evil", "x"},
+        {"c:evil", "x"},
+        {"a/..", "x"},
+        {"..", "x"},
+        {"link", "/etc/passwd", S_IFLNK | 0777},
+        {"fifo", "", S_IFIFO | 0644},
     };
     for (const RawEntry& bad : hostile) {
         // The harmless entries come first, so a check done while extracting would already have written them.
@@ -121,9 +128,7 @@ TEST_F(ZipTest, SymlinkAlreadyInTargetDoesNotLeadOutside) {
 }
 
 TEST_F(ZipTest, UnreadableArchiveIsAnError) {
-    {
-        std::ofstream(archive, std::ios::binary) << "PK but not really a zip";
-    }
+    { std::ofstream(archive, std::ios::binary) << "PK but not really a zip"; }
     for (const fs::path& p : {archive, sandbox / "missing.zip"}) {
         const auto result = engine::extractAll(p.string(), dest.string());
         EXPECT_FALSE(result.ok);
@@ -145,10 +150,11 @@ TEST_F(ZipTest, WriteThenReadFromFileAndMemory) {
     ASSERT_TRUE(fromFile) << error;
     auto fromMemory = ZipReader::openMemory(bytesOf(slurp(archive)), &error);
     ASSERT_TRUE(fromMemory) << error;
-    ZipReader moved = std::move(*fromMemory); // the memory archive keeps its bytes across a move
+    ZipReader moved = std::move(*fromMemory);  // the memory archive keeps its bytes across a move
 
     for (const ZipReader* zip : {&*fromFile, &moved}) {
-        EXPECT_EQ(zip->names(), (std::vector<std::string>{"assets/Questions_en.zip", "empty.txt", "assets/string.txt"}));
+        EXPECT_EQ(zip->names(),
+                  (std::vector<std::string>{"assets/Questions_en.zip", "empty.txt", "assets/string.txt"}));
         for (const auto& [name, data] : entries) {
             EXPECT_TRUE(zip->has(name));
             EXPECT_EQ(zip->read(name), data) << name;
@@ -171,7 +177,7 @@ TEST_F(ZipTest, DamagedDataIsRefused) {
     for (auto& b : noise) b = static_cast<uint8_t>(rng());
     ASSERT_TRUE(engine::writeZip(archive.string(), {{"data.bin", noise}}));
     std::string bytes = slurp(archive);
-    bytes[bytes.size() / 2] ^= 0x55; // inside the compressed data
+    bytes[bytes.size() / 2] ^= 0x55;  // inside the compressed data
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
 
     auto zip = ZipReader::open(archive.string());

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/render/offscreen/OffscreenBackend.h"
@@ -73,14 +74,21 @@ Box inkBox(const Frame& f, const SDL_Rect& r, bool inside = true) {
     return b;
 }
 
-// Bands of rows holding ink.
-int inkLines(const Frame& f) {
-    int lines = 0;
+// Bands of rows holding ink, and how far right the first band reaches.
+struct Lines {
+    int count = 0;
+    int firstRight = -1;
+};
+Lines inkLines(const Frame& f) {
+    Lines lines;
     bool previous = false;
     for (int y = 0; y < f.h; ++y) {
-        bool row = false;
-        for (int x = 0; x < f.w && !row; ++x) row = f.ink(x, y);
-        if (row && !previous) ++lines;
+        int right = -1;
+        for (int x = 0; x < f.w; ++x)
+            if (f.ink(x, y)) right = x;
+        const bool row = right >= 0;
+        if (row && !previous) ++lines.count;
+        if (row && lines.count == 1) lines.firstRight = std::max(lines.firstRight, right);
         previous = row;
     }
     return lines;
@@ -256,6 +264,7 @@ TEST_F(RendererTest, WrapsAtSpacesBetweenThaiClustersAndInsideLongWords) {
         float width;
         bool wrap;
         int minLines, maxLines;
+        float firstLineShare = 0;  // of the width, at least
     };
     const Case cases[] = {
         {words, 1000, true, 1, 1},
@@ -264,6 +273,8 @@ TEST_F(RendererTest, WrapsAtSpacesBetweenThaiClustersAndInsideLongWords) {
         {"first\nsecond", 1000, true, 2, 2},
         {"first\nsecond", 1000, false, 2, 2},
         {thai, 300, true, 3, 6},
+        // Thai breaks between clusters: it need not move whole to the next line.
+        {"ab " + thai, 300, true, 3, 6, 0.7f},
         {"Supercalifragilisticexpialidocious", 300, true, 3, 6},
     };
     for (const Case& c : cases) {
@@ -272,9 +283,10 @@ TEST_F(RendererTest, WrapsAtSpacesBetweenThaiClustersAndInsideLongWords) {
         TextStyle s = plain(48);
         s.wrap = c.wrap, s.hAlign = HAlign::Left, s.vAlign = VAlign::Top;
         const Frame f = drawAlone(rect, c.text, s);
-        const int lines = inkLines(f);
-        EXPECT_GE(lines, c.minLines);
-        EXPECT_LE(lines, c.maxLines);
+        const Lines lines = inkLines(f);
+        EXPECT_GE(lines.count, c.minLines);
+        EXPECT_LE(lines.count, c.maxLines);
+        EXPECT_GE(lines.firstRight - out(rect).x, c.firstLineShare * out(rect).w);
         if (c.wrap) {
             EXPECT_EQ(inkBox(f, out(rect), false).count, 0);
         }
@@ -323,7 +335,9 @@ TEST_F(RendererTest, FillShowsOnlyTheVisibleShareOfASolidRect) {
         for (const Probe& p : c.probes) {
             const SDL_Color px = f.at(o.x + static_cast<int>(p.x * o.w), o.y + static_cast<int>(p.y * o.h));
             EXPECT_EQ(near(px, 255, 0, 0), p.filled) << "at " << p.x << "," << p.y;
-            if (!p.filled) EXPECT_TRUE(near(px, 255, 255, 255)) << "at " << p.x << "," << p.y;
+            if (!p.filled) {
+                EXPECT_TRUE(near(px, 255, 255, 255)) << "at " << p.x << "," << p.y;
+            }
         }
     }
 }
@@ -401,26 +415,38 @@ TEST_F(RendererTest, MissingOrBrokenSpriteDrawsTheTintAndIsLoggedOnce) {
     }
 }
 
-TEST_F(RendererTest, TextCacheServesEveryColourAndStaysBounded) {
+TEST_F(RendererTest, CachedTextKeepsEachColourAndTheCacheStaysBounded) {
     const RectF rect{100, 400, 800, 200};
-    TextStyle s = plain(64);
-    renderer_->drawText(rect, "Score", s);
-    const size_t once = renderer_->cachedTextures();
-    renderer_->clear(kWhite);
-    s.color = {1, 0, 0, 1};
-    renderer_->drawText(rect, "Score", s);
-    EXPECT_EQ(renderer_->cachedTextures(), once);
-    const Frame red = grab();
-    const Box box = inkBox(red, out(rect));
-    ASSERT_GT(box.count, 0);
-    int redInk = 0;
-    for (const SDL_Color& c : red.px) redInk += c.r > 200 && c.g < 60 && c.b < 60;
-    EXPECT_GT(redInk, box.count / 3);
+    auto inkOf = [&](Color color) {
+        TextStyle s = plain(64);
+        s.color = color;
+        const Frame f = drawAlone(rect, "Score", s);
+        int red = 0, dark = 0, all = 0;
+        for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                if (!f.ink(x, y)) continue;
+                const SDL_Color c = f.at(x, y);
+                ++all, red += c.r > 200 && c.g < 80, dark += c.r < 80 && c.g < 80;
+            }
+        return std::make_tuple(all, red, dark);
+    };
+    const auto [blackInk, blackRed, blackDark] = inkOf(kBlack);
+    const auto [redInk, redRed, redDark] = inkOf({1, 0, 0, 1});
+    const auto [againInk, againRed, againDark] = inkOf(kBlack);
+    EXPECT_GT(blackDark, blackInk / 3);
+    EXPECT_EQ(blackRed, 0);
+    EXPECT_GT(redRed, redInk / 3);
+    EXPECT_EQ(redDark, 0);
+    EXPECT_EQ(againInk, blackInk);
+    EXPECT_EQ(againRed, 0);
 
-    for (size_t i = 0; i < Renderer::kTextCacheSize + 40; ++i) renderer_->drawText(rect, "item " + std::to_string(i), s);
+    const size_t before = renderer_->cachedTextures();
+    TextStyle s = plain(64);
+    for (size_t i = 0; i < 2 * Renderer::kTextCacheSize; ++i) renderer_->drawText(rect, "item " + std::to_string(i), s);
+    EXPECT_GT(renderer_->cachedTextures(), before);
     EXPECT_LE(renderer_->cachedTextures(), Renderer::kTextCacheSize);
     // An evicted text is made again.
-    EXPECT_GT(inkBox(drawAlone(rect, "Score", s), out(rect)).count, 0);
+    EXPECT_EQ(std::get<0>(inkOf(kBlack)), blackInk);
 }
 
 TEST_F(RendererTest, ClipKeepsDrawingInsideIt) {

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Layout.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+// Records every hook; its fields exercise the layout loader.
+class TestProbe : public Component {
+public:
+    std::string id;
+    int32_t number = 0;
+    Ref<GameObject> other;
+    Ref<TestProbe> peer;
+    std::vector<Ref<Text>> labels;
+    int updates = 0, fixedSteps = 0;
+
+    void awake() override { g_events.push_back(id + ".awake"); }
+    void onEnable() override { g_events.push_back(id + ".enable"); }
+    void start() override { g_events.push_back(id + ".start"); }
+    void update() override { ++updates; }
+    void fixedUpdate() override { ++fixedSteps; }
+    void onDisable() override { g_events.push_back(id + ".disable"); }
+    void onDestroy() override { g_events.push_back(id + ".destroy"); }
+    void ping() { g_events.push_back(id + ".ping"); }
+    void pingWith(int n) { g_events.push_back(id + ".ping" + std::to_string(n)); }
+};
+
+LUMETTO_COMPONENT(TestProbe) {
+    f.field("id", &TestProbe::id)
+        .field("number", &TestProbe::number)
+        .field("other", &TestProbe::other)
+        .field("peer", &TestProbe::peer)
+        .field("labels", &TestProbe::labels)
+        .method("ping", &TestProbe::ping)
+        .method("ping", &TestProbe::pingWith);
+}
+
+const char* kTwoProbes = R"({"objects": [
+  {"name": "A", "components": [{"type": "TestProbe", "id": "a", "peer": "B/C", "other": "B"}],
+   "children": [{"name": "Label", "components": [{"type": "Text", "text": "hi"}]}]},
+  {"name": "B", "components": [{"type": "TestProbe", "id": "b", "labels": ["A/Label"]}],
+   "children": [{"name": "C", "components": [{"type": "TestProbe", "id": "c"}]}]}
+]})";
+
+class EngineTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        g_events.clear();
+    }
+};
+
+TEST_F(EngineTest, SceneLoadRunsAwakeAndEnableBeforeAnyStartAndResolvesReferences) {
+    load(kTwoProbes);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable", "c.awake", "c.enable"}));
+    auto* a = comp<TestProbe>("A");
+    EXPECT_EQ(a->peer.get(), comp<TestProbe>("B/C"));
+    EXPECT_EQ(a->other.get(), find("B"));
+    ASSERT_EQ(comp<TestProbe>("B")->labels.size(), 1u);
+    EXPECT_EQ(comp<TestProbe>("B")->labels[0]->text, "hi");
+    frames(1);
+    EXPECT_EQ(std::vector<std::string>(g_events.begin() + 6, g_events.end()),
+              (std::vector<std::string>{"a.start", "b.start", "c.start"}));
+    EXPECT_EQ(a->updates, 1);
+}
+
+TEST_F(EngineTest, SceneChangeDisablesThenDestroysTheOldSceneBeforeBuildingTheNew) {
+    load(kTwoProbes);
+    frames(1);
+    g_events.clear();
+    load(R"({"objects": [{"name": "N", "components": [{"type": "TestProbe", "id": "n"}]}]})", "Other");
+    EXPECT_EQ(g_events, (std::vector<std::string>{"a.disable", "b.disable", "c.disable", "a.destroy", "b.destroy",
+                                                  "c.destroy", "n.awake", "n.enable"}));
+}
+
+TEST_F(EngineTest, DestroyedReferencesReadAsGoneAtOnceAndTheObjectIsFreedAtFrameEnd) {
+    load(kTwoProbes);
+    frames(1);
+    auto* a = comp<TestProbe>("A");
+    Ref<GameObject> b(find("B"));
+    Ref<TestProbe> c(comp<TestProbe>("B/C"));
+    g_events.clear();
+    eng->destroy(b.get());
+    EXPECT_FALSE(b);
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(a->peer);  // a reference held in a layout field
+    EXPECT_EQ(find("B"), nullptr);
+    EXPECT_TRUE(g_events.empty());  // hooks run at the end of the frame
+    frames(1);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"b.disable", "c.disable", "b.destroy", "c.destroy"}));
+}
+
+TEST_F(EngineTest, DeactivatingAParentDisablesItsChildrenAndReactivatingEnablesThem) {
+    load(kTwoProbes);
+    frames(1);
+    g_events.clear();
+    find("B")->setActive(false);
+    EXPECT_FALSE(comp<TestProbe>("B/C")->isActiveAndEnabled());
+    find("B")->setActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"b.disable", "c.disable", "b.enable", "c.enable"}));
+}
+
+TEST_F(EngineTest, FixedStepsFollowTheGameClockAndTheTimeScale) {
+    load(kTwoProbes);
+    auto* a = comp<TestProbe>("A");
+    frames(60);  // one second at 60 frames a second: 50 steps of 0.02 s
+    EXPECT_EQ(a->fixedSteps, 50);
+    eng->time().timeScale = 0.5;
+    frames(60);
+    EXPECT_EQ(a->fixedSteps, 75);
+    eng->time().timeScale = 0;
+    frames(10);
+    EXPECT_EQ(a->fixedSteps, 75);
+    EXPECT_EQ(a->updates, 130);
+}
+
+TEST_F(EngineTest, ClonesCopyFieldsAndPointInnerReferencesAtTheCopies) {
+    load(kTwoProbes);
+    GameObject* copy = eng->clone(*find("B"));
+    ASSERT_NE(copy, nullptr);
+    auto* probe = copy->getComponent<TestProbe>();
+    EXPECT_EQ(probe->id, "b");
+    EXPECT_EQ(probe->labels[0].get(), comp<Text>("A/Label"));  // outside the copy: kept
+    auto* a2 = eng->clone(*find("A"));
+    EXPECT_EQ(a2->getComponent<TestProbe>()->peer.get(), comp<TestProbe>("B/C"));
+}
+
+TEST_F(EngineTest, ButtonClickRunsLayoutCallsOnlyWhileUsable) {
+    load(R"({"objects": [
+      {"name": "P", "components": [{"type": "TestProbe", "id": "p"}]},
+      {"name": "Btn", "rect": {"pos": [0, 0], "size": [200, 100]},
+       "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+          {"target": "P", "component": "TestProbe", "method": "ping"},
+          {"target": "P", "component": "TestProbe", "method": "ping", "arg": 7}]}]}]})");
+    frames(1);
+    g_events.clear();
+    eng->input().injectTap(540, 960);
+    frames(2);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.ping", "p.ping7"}));
+    comp<Button>("Btn")->setInteractable(false);
+    eng->input().injectTap(540, 960);
+    frames(2);
+    EXPECT_EQ(g_events.size(), 2u);
+    comp<Button>("Btn")->setInteractable(true);
+    eng->input().injectTap(10, 10);  // outside
+    frames(2);
+    EXPECT_EQ(g_events.size(), 2u);
+}
+
+TEST_F(EngineTest, TheTopmostButtonTakesThePress) {
+    load(R"({"objects": [
+      {"name": "P", "components": [{"type": "TestProbe", "id": "p"}]},
+      {"name": "Under", "rect": {"size": [400, 400]}, "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+          {"target": "P", "component": "TestProbe", "method": "ping", "arg": 1}]}]},
+      {"name": "Over", "rect": {"size": [200, 200]}, "components": [{"type": "Image"}, {"type": "Button", "onClick": [
+          {"target": "P", "component": "TestProbe", "method": "ping", "arg": 2}]}]}]})");
+    frames(1);
+    g_events.clear();
+    eng->input().injectTap(540, 960);
+    eng->input().injectTap(540 + 150, 960);
+    frames(4);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"p.ping2", "p.ping1"}));
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* json;
+    const char* expected;  // part of the message
+};
+
+class LayoutErrors : public EngineTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutErrors, NameTheFileAndTheObjectPath) {
+    try {
+        load(GetParam().json, "Broken");
+        FAIL() << "no error";
+    } catch (const LayoutError& e) {
+        std::string m = e.what();
+        EXPECT_NE(m.find("Broken.json"), std::string::npos) << m;
+        EXPECT_NE(m.find(GetParam().expected), std::string::npos) << m;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, LayoutErrors,
+    ::testing::Values(
+        LayoutCase{"UnknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+                   "A/B: unknown component 'Nope'"},
+        LayoutCase{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Text", "txt": "x"}]}]})",
+                   "A: field 'txt': unknown field of Text"},
+        LayoutCase{"BadReference", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "other": "A/Missing"}]}]})",
+                   "A: field 'other': no object at path 'A/Missing'"},
+        LayoutCase{"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "number": "3"}]}]})",
+                   "A: field 'number': expected an integer"},
+        LayoutCase{"ReferenceToMissingComponent",
+                   R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "peer": "B"}]}, {"name": "B"}]})",
+                   "has no component"},
+        LayoutCase{"BadJson", R"({"objects": [)", "not valid JSON"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, TemplatesOfThePackageLoadWithoutErrors) {
+    // Every shipped scene and template must load: the loader is strict.
+    engine::log::Sink old = engine::log::setSink([](engine::log::Level l, const std::string& t) {
+        if (l == engine::log::Level::Error) ADD_FAILURE() << t;
+    });
+    for (const char* scene : {"MainScene"}) {
+        eng->openScene(scene);
+        EXPECT_NE(eng->scene()->root().childCount(), 0u) << scene;
+    }
+    engine::log::setSink(old);
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/Engine.h"
+#include "engine/io/SettingsStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+// An engine on the manual clock with a store in memory, the recording fakes and the built app package.
+class EngineFixture : public ::testing::Test {
+protected:
+    void SetUp() override { makeEngine(); }
+    void TearDown() override { eng.reset(); }
+
+    void makeEngine(engine::EngineConfig::Display display = engine::EngineConfig::Display::None) {
+        eng.reset();
+        engine::EngineConfig cfg;
+        cfg.packagePath = LUMETTO_PACKAGE;
+        cfg.display = display;
+        auto s = std::make_unique<engine::Services>();
+        auto opener = std::make_unique<engine::RecordingUrlOpener>();
+        urls = opener.get();
+        s->urlOpener = std::move(opener);
+        auto sp = std::make_unique<engine::RecordingSpeech>();
+        speech = sp.get();
+        s->speech = std::move(sp);
+        cfg.services = std::move(s);
+        eng = std::make_unique<engine::Engine>(std::move(cfg));
+    }
+
+    engine::Scene& load(const std::string& layoutJson, const std::string& name = "TestScene") {
+        eng->openSceneFromText(name, layoutJson);
+        return *eng->scene();
+    }
+    engine::GameObject* find(const std::string& path) { return eng->scene()->findPath(path); }
+    template <class T>
+    T* comp(const std::string& path) {
+        auto* g = find(path);
+        return g ? g->getComponent<T>() : nullptr;
+    }
+    void frames(int n) { eng->runFrames(uint64_t(n)); }
+    engine::SettingsStore& prefs() { return eng->prefs(); }
+
+    std::unique_ptr<engine::Engine> eng;
+    engine::RecordingUrlOpener* urls = nullptr;
+    engine::RecordingSpeech* speech = nullptr;
+};
