@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -40,6 +41,8 @@ double RealClock::advance() {
 
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
     g_engine = this;
+    // LUMETTO_TRACE_INPUT=1 logs every press with the object it reached (smoke tests, debugging).
+    traceInput_ = std::getenv("LUMETTO_TRACE_INPUT") != nullptr;
     clock_ = cfg_.clock ? std::move(cfg_.clock) : std::make_unique<ManualClock>();
     services_ = cfg_.services ? std::move(cfg_.services) : std::make_unique<Services>();
     if (services_->dataPath.empty()) services_->dataPath = cfg_.dataPath;
@@ -272,6 +275,12 @@ void Engine::dispatchInput() {
         }
         pressedObject_ = g;
         pressed_.reset(g);
+        if (traceInput_) {
+            std::string path;
+            for (GameObject* o = g; o && o->parent(); o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
+            log::info("input: press at " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " on " +
+                      (g ? path : std::string("nothing")));
+        }
         if (g)
             for (size_t i = 0; i < g->components().size(); ++i) {
                 Component* c = g->components()[i].get();

@@ -174,6 +174,7 @@ private:
     int shotCounter_ = 0;
     std::vector<std::function<void()>> frameHooks_;
     bool sdlVideo_ = false;
+    bool traceInput_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -34,7 +35,12 @@ public:
 
     void reset(T* p = nullptr) {
         ptr_ = p;
-        cell_ = p ? static_cast<const Object*>(p)->cell() : nullptr;
+        const Object* o = nullptr;
+        if constexpr (std::is_base_of_v<Object, T>)
+            o = p;
+        else
+            o = dynamic_cast<const Object*>(p);  // an interface that a component implements
+        cell_ = o ? o->cell() : nullptr;
     }
     T* get() const { return (cell_ && *cell_) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

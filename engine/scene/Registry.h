@@ -116,8 +116,12 @@ template <class T>
 Ref<T> remapRef(const Ref<T>& r, const CloneMap& m) {
     T* p = r.get();
     if (!p) return {};
-    auto it = m.find(static_cast<const Object*>(p));
-    return it == m.end() ? r : Ref<T>(static_cast<T*>(it->second));
+    const Object* key = nullptr;
+    if constexpr (std::is_base_of_v<Object, T>) key = p; else key = dynamic_cast<const Object*>(p);
+    auto it = m.find(key);
+    if (it == m.end()) return r;
+    if constexpr (std::is_base_of_v<Object, T>) return Ref<T>(static_cast<T*>(it->second));
+    else return Ref<T>(dynamic_cast<T*>(it->second));
 }
 
 template <class T>

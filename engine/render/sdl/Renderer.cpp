@@ -253,6 +253,7 @@ struct Renderer::Impl {
     std::vector<Run> runs;  // scratch
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    std::vector<SDL_Rect> rects;
 
     Impl(SDL_Renderer* renderer, ResourceLoader loader) : r(renderer), load(std::move(loader)) {
         ttfReady = TTF_Init() == 0;
@@ -680,31 +681,23 @@ struct Renderer::Impl {
                            static_cast<int>(indices.size()));
     }
 
-    // The body as three rectangles, which SDL fills fast, and each corner as a fan around its arc's centre.
+    // Row by row as rectangles: SDL fills those fast and without the seams that its software
+    // triangle rasteriser leaves along shared edges; nothing overlaps, so translucent colours blend once.
     void roundedRect(const SDL_Rect& o, int radius, SDL_Color c) {
-        const SDL_Rect body[3] = {{o.x + radius, o.y, o.w - 2 * radius, o.h},
-                                  {o.x, o.y + radius, radius, o.h - 2 * radius},
-                                  {o.x + o.w - radius, o.y + radius, radius, o.h - 2 * radius}};
-        for (const SDL_Rect& b : body)
-            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(r, &b);
-        const int seg = std::clamp(radius / 5, 3, 10);
-        const std::array<SDL_FPoint, 4> centres = {{{float(o.x + radius), float(o.y + radius)},
-                                                    {float(o.x + o.w - radius), float(o.y + radius)},
-                                                    {float(o.x + o.w - radius), float(o.y + o.h - radius)},
-                                                    {float(o.x + radius), float(o.y + o.h - radius)}}};
-        verts.clear();
-        indices.clear();
-        for (int k = 0; k < 4; ++k) {
-            const int centre = static_cast<int>(verts.size());
-            verts.push_back({centres[k], c, {0, 0}});
-            for (int i = 0; i <= seg; ++i) {
-                const float a = (1.f + 0.5f * k + 0.5f * i / seg) * kPi;  // top left first, clockwise
-                verts.push_back({{centres[k].x + radius * std::cos(a), centres[k].y + radius * std::sin(a)}, c, {0, 0}});
-                if (i > 0) indices.insert(indices.end(), {centre, centre + i, centre + i + 1});
-            }
+        rects.clear();
+        if (o.h > 2 * radius) rects.push_back({o.x, o.y + radius, o.w, o.h - 2 * radius});
+        for (int j = 0; j < radius; ++j) {
+            const float dy = radius - (j + 0.5f);
+            const int inset = radius - static_cast<int>(std::lround(std::sqrt(radius * radius - dy * dy)));
+            rects.push_back({o.x + inset, o.y + j, o.w - 2 * inset, 1});
+            rects.push_back({o.x + inset, o.y + o.h - 1 - j, o.w - 2 * inset, 1});
         }
-        SDL_RenderGeometry(r, nullptr, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                           static_cast<int>(indices.size()));
+        size_t filled = 0;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            if (c.a != 255 && rects[i].w * rects[i].h >= kTileArea) tileFill(rects[i], c);
+            else rects[filled++] = rects[i];
+        }
+        SDL_RenderFillRects(r, rects.data(), static_cast<int>(filled));
     }
 
     static SDL_FRect visiblePart(const SDL_FRect& o, FillMethod fill, float amount) {

@@ -1,0 +1,92 @@
+// The real program in a real window under Xvfb: a click with xdotool must reach the start screen's control.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "support/EngineFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool onPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile, const std::vector<std::string>& env = {}) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* f = std::freopen(logFile.c_str(), "w", stderr);
+        (void)f;
+        for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class WindowSmoke : public EngineFixture {};
+
+TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
+    if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "Xvfb and xdotool come with scripts/setup";
+    // The control to click: the first mode button of the start screen (or its first button).
+    eng->openScene("MainScene");
+    engine::GameObject* target = eng->scene()->findActive("ButtonMode7");
+    if (!target) {
+        auto buttons = eng->scene()->activeComponents<engine::Button>();
+        ASSERT_FALSE(buttons.empty());
+        target = &buttons.front()->gameObject();
+    }
+    engine::RectF r = target->worldRect();
+    const int x = int((r.x + r.w / 2) * 0.5f), y = int((r.y + r.h / 2) * 0.5f);  // 540 x 960 window
+
+    fs::path dir = fs::temp_directory_path() / ("lumetto-xvfb-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string display = ":" + std::to_string(90 + getpid() % 500);
+    pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    std::string dispEnv = "DISPLAY=" + display;
+    pid_t game = spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20"},
+                       (dir / "game.log").string(), {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy"});
+    std::string cmd = dispEnv + " timeout 15 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((dir / "game.log").string());
+    std::string win = slurp((dir / "win").string());
+    win = win.substr(0, win.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::string click = dispEnv + " xdotool mousemove --window " + win + " " + std::to_string(x) + " " +
+                        std::to_string(y) + " click 1";
+    EXPECT_EQ(std::system(click.c_str()), 0);
+    std::string log;
+    for (int i = 0; i < 50; ++i) {
+        log = slurp((dir / "game.log").string());
+        if (log.find("on ") != std::string::npos && log.find(target->name()) != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(game, SIGTERM);
+    kill(xvfb, SIGTERM);
+    waitpid(game, nullptr, 0);
+    waitpid(xvfb, nullptr, 0);
+    EXPECT_NE(log.find("input: press at"), std::string::npos) << log;
+    EXPECT_NE(log.find(target->name()), std::string::npos) << log;
+    fs::remove_all(dir);
+}
+
+}  // namespace
