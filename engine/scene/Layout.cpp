@@ -70,6 +70,13 @@ std::unique_ptr<GameObject> build(const json& j, LoadContext& ctx, const std::st
             auto c = ComponentRegistry::instance().create(type);
             for (auto& [k, v] : cj.items()) {
                 if (k == "type") continue;
+                if (k == "enabled") {  // every component's own switch
+                    bool on = true;
+                    ctx.field = k;
+                    readJson(on, v, ctx);
+                    c->setEnabled(on);
+                    continue;
+                }
                 const FieldDef* fd = ti->field(k);
                 ctx.field = k;
                 if (!fd) ctx.fail("unknown field of " + type);

@@ -24,8 +24,11 @@ bool onPath(const char* tool) { return std::system((std::string("command -v ") +
 pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile, const std::vector<std::string>& env = {}) {
     pid_t pid = fork();
     if (pid == 0) {
+        // Both streams away from the test runner's pipe, or it waits for this child to exit.
         FILE* f = std::freopen(logFile.c_str(), "w", stderr);
+        FILE* o = std::freopen("/dev/null", "w", stdout);
         (void)f;
+        (void)o;
         for (auto& e : env) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -42,6 +45,15 @@ std::string slurp(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// Ends the programs the test started, whichever way the test leaves.
+struct Reaper {
+    std::vector<pid_t> pids;
+    ~Reaper() {
+        for (pid_t p : pids) kill(p, SIGKILL);
+        for (pid_t p : pids) waitpid(p, nullptr, 0);
+    }
+};
 
 class WindowSmoke : public EngineFixture {};
 
@@ -61,11 +73,14 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
     fs::path dir = fs::temp_directory_path() / ("lumetto-xvfb-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string display = ":" + std::to_string(90 + getpid() % 500);
+    Reaper reaper;
     pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
+    reaper.pids.push_back(xvfb);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     std::string dispEnv = "DISPLAY=" + display;
     pid_t game = spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20"},
-                       (dir / "game.log").string(), {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy"});
+                       (dir / "game.log").string(), {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
+    reaper.pids.push_back(game);
     std::string cmd = dispEnv + " timeout 15 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((dir / "game.log").string());
     std::string win = slurp((dir / "win").string());
@@ -80,10 +95,11 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
         if (log.find("on ") != std::string::npos && log.find(target->name()) != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    kill(game, SIGTERM);
-    kill(xvfb, SIGTERM);
-    waitpid(game, nullptr, 0);
-    waitpid(xvfb, nullptr, 0);
+    kill(game, SIGTERM);  // SDL turns it into a quit: the program ends normally
+    int status = -1;
+    waitpid(game, &status, 0);
+    reaper.pids.erase(reaper.pids.begin() + 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
     EXPECT_NE(log.find("input: press at"), std::string::npos) << log;
     EXPECT_NE(log.find(target->name()), std::string::npos) << log;
     fs::remove_all(dir);

@@ -8,6 +8,15 @@ std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, 
         return nullptr;
     };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start video");
+    // Without a display SDL falls back to a driver whose windows nobody sees; only take it when asked to.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strstr(asked, driver))) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (error) *error = std::string("no display (SDL found only its ") + driver + " video driver)";
+        return nullptr;
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {

@@ -25,17 +25,18 @@ constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kBlack{0, 0, 0, 1};
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/noto/";
 
-// Left half white, right half mid grey, twice as wide as high.
-constexpr const char* kHalvesSvg =
+// Four quadrants of distinct greys (255, 128 / 64, 192), twice as wide as high.
+constexpr const char* kQuadsSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 2 1">)"
-    R"(<rect x="0" y="0" width="1" height="1" fill="#ffffff"/><rect x="1" y="0" width="1" height="1" fill="#808080"/>)"
+    R"(<rect x="0" y="0" width="1" height="0.5" fill="#ffffff"/><rect x="1" y="0" width="1" height="0.5" fill="#808080"/>)"
+    R"(<rect x="0" y="0.5" width="1" height="0.5" fill="#404040"/><rect x="1" y="0.5" width="1" height="0.5" fill="#c0c0c0"/>)"
     R"(</svg>)";
 
-std::vector<uint8_t> halvesPng() {
+std::vector<uint8_t> quadsPng() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 20, 10, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Rect left{0, 0, 10, 10}, right{10, 0, 10, 10};
-    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 255, 255, 255));
-    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 128, 128, 128, 255));
+    const std::pair<SDL_Rect, Uint8> quads[] = {
+        {{0, 0, 10, 5}, 255}, {{10, 0, 10, 5}, 128}, {{0, 5, 10, 5}, 64}, {{10, 5, 10, 5}, 192}};
+    for (const auto& [rect, grey] : quads) SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, grey, grey, grey, 255));
     std::vector<uint8_t> buf(64 * 1024);
     SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
     IMG_SavePNG_RW(s, rw, 0);
@@ -109,8 +110,8 @@ protected:
         std::string err;
         backend_ = OffscreenBackend::create(540, 960, &err);
         ASSERT_TRUE(backend_) << err;
-        files_["assets/art/halves.svg"] = std::vector<uint8_t>(kHalvesSvg, kHalvesSvg + std::strlen(kHalvesSvg));
-        files_["assets/art/halves.png"] = halvesPng();
+        files_["assets/art/quads.svg"] = std::vector<uint8_t>(kQuadsSvg, kQuadsSvg + std::strlen(kQuadsSvg));
+        files_["assets/art/quads.png"] = quadsPng();
         renderer_ = std::make_unique<Renderer>(backend_->renderer(), [this](const std::string& n) { return load(n); });
         renderer_->setView(kScale, 0, 0);
         renderer_->clear(kWhite);
@@ -194,13 +195,16 @@ TEST_F(RendererTest, TextStaysInsideItsRectWhereItsAlignmentPutsIt) {
         if (c.h == HAlign::Right) {
             EXPECT_LE(o.x + o.w - 1 - in.x1, 4);
         }
+        // The line box holds room above capitals and below the baseline (about a third of the size each).
         if (c.v == VAlign::Top) {
+            EXPECT_GE(in.y0 - o.y, 4);
             EXPECT_LE(in.y0 - o.y, 16);
         }
         if (c.v == VAlign::Middle) {
             EXPECT_NEAR(cy, o.y + o.h / 2, 8);
         }
         if (c.v == VAlign::Bottom) {
+            EXPECT_GE(o.y + o.h - 1 - in.y1, 4);
             EXPECT_LE(o.y + o.h - 1 - in.y1, 16);
         }
         // measureText gives the advance box, in reference pixels, of what was drawn.
@@ -350,28 +354,38 @@ TEST_F(RendererTest, SpritesAreTintedCroppedByFillAndKeepTheirAspect) {
     struct Case {
         const char* name;
         RectF rect;
+        Color tint;
         FillMethod fill;
         float amount;
         bool preserveAspect;
         std::vector<Probe> probes;
     };
     const RectF wide{200, 200, 400, 200}, square{200, 200, 400, 400};
+    const Color green{0, 1, 0, 1};
     const Case cases[] = {
-        {"whole", wide, FillMethod::None, 1, false, {{0.25f, 0.5f, 0, 255, 0}, {0.75f, 0.5f, 0, 128, 0}}},
-        // Cropped, not squashed: the visible half is the sprite's white half.
-        {"horizontal half", wide, FillMethod::Horizontal, 0.5f, false,
-         {{0.1f, 0.5f, 0, 255, 0}, {0.45f, 0.5f, 0, 255, 0}, {0.75f, 0.5f, 255, 255, 255}}},
-        {"stretched to a square", square, FillMethod::None, 1, false, {{0.25f, 0.05f, 0, 255, 0}, {0.75f, 0.95f, 0, 128, 0}}},
-        {"aspect kept in a square", square, FillMethod::None, 1, true,
-         {{0.25f, 0.1f, 255, 255, 255}, {0.25f, 0.5f, 0, 255, 0}, {0.75f, 0.5f, 0, 128, 0}, {0.75f, 0.9f, 255, 255, 255}}},
+        {"whole", wide, green, FillMethod::None, 1, false,
+         {{0.25f, 0.25f, 0, 255, 0}, {0.75f, 0.25f, 0, 128, 0}, {0.25f, 0.75f, 0, 64, 0}, {0.75f, 0.75f, 0, 192, 0}}},
+        {"another tint", wide, {1, 0, 0, 1}, FillMethod::None, 1, false,
+         {{0.25f, 0.25f, 255, 0, 0}, {0.75f, 0.75f, 192, 0, 0}}},
+        // Cropped, not squashed: the visible half is the sprite's left half.
+        {"horizontal half", wide, green, FillMethod::Horizontal, 0.5f, false,
+         {{0.1f, 0.25f, 0, 255, 0}, {0.45f, 0.75f, 0, 64, 0}, {0.75f, 0.5f, 255, 255, 255}}},
+        {"vertical half from the bottom", wide, green, FillMethod::Vertical, 0.5f, false,
+         {{0.25f, 0.75f, 0, 64, 0}, {0.75f, 0.55f, 0, 192, 0}, {0.5f, 0.25f, 255, 255, 255}}},
+        {"radial quarter", wide, green, FillMethod::Radial360, 0.25f, false,
+         {{0.75f, 0.25f, 0, 128, 0}, {0.25f, 0.25f, 255, 255, 255}, {0.75f, 0.75f, 255, 255, 255}}},
+        {"stretched to a square", square, green, FillMethod::None, 1, false,
+         {{0.25f, 0.05f, 0, 255, 0}, {0.75f, 0.95f, 0, 192, 0}}},
+        {"aspect kept in a square", square, green, FillMethod::None, 1, true,
+         {{0.25f, 0.1f, 255, 255, 255}, {0.25f, 0.3f, 0, 255, 0}, {0.75f, 0.7f, 0, 192, 0}, {0.75f, 0.9f, 255, 255, 255}}},
     };
-    for (const char* sprite : {"assets/art/halves.svg", "assets/art/halves.png"}) {
+    for (const char* sprite : {"assets/art/quads.svg", "assets/art/quads.png"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << sprite << ": " << c.name);
             renderer_->clear(kWhite);
             ImageStyle s;
             s.sprite = sprite;
-            s.color = {0, 1, 0, 1};
+            s.color = c.tint;
             s.fill = c.fill, s.fillAmount = c.amount, s.preserveAspect = c.preserveAspect;
             renderer_->drawImage(c.rect, s);
             const Frame f = grab();

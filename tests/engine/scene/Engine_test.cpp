@@ -179,6 +179,8 @@ struct LayoutCase {
     const char* expected;  // part of the message
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutErrors : public EngineTest, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(LayoutErrors, NameTheFileAndTheObjectPath) {
