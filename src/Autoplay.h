@@ -1,11 +1,14 @@
 #pragma once
 #include <random>
+#include <string>
 
 namespace engine {
 class Engine;
+class GameObject;
 }
 
-// Plays whole games through the screens as a player would: pointer presses at the controls' centres.
+// Plays whole games through the screens as a player would: pointer presses at the controls' centres,
+// a human reaction time before each answer, the right answer with the given probability, no jokers.
 class Autoplay {
 public:
     Autoplay(engine::Engine& engine, int games, int mode, double accuracy);
@@ -13,9 +16,20 @@ public:
 
 private:
     void onFrame();
+    void onMainScene();
+    void onGameScene();
+    void onFinishScene();
+    void press(engine::GameObject* target);
+
     engine::Engine& engine_;
     int games_, mode_;
     double accuracy_;
     int played_ = 0;
     std::mt19937 rng_;
+
+    std::string scene_;
+    double sceneSince_ = 0;   // game clock when the current scene opened
+    bool acted_ = false;      // the one press of this scene (start and results screens) is done
+    bool wasUsable_ = false;  // the answer buttons were usable last frame
+    double answerAt_ = -1;    // game clock at which to press the answer of the question shown
 };

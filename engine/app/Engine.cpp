@@ -171,7 +171,8 @@ GameObject* Engine::instantiate(const std::string& templateName, GameObject* par
     }
     try {
         GameObject* g = layout::instantiate(*scene_, "assets/" + file, *text, parent);
-        if (!cfg_.screenshotDir.empty()) scheduleScreenshot(templateName, 0.3);
+        // Overlays (a template with its own canvas: toasts, dialogs, screens) get a screenshot.
+        if (!cfg_.screenshotDir.empty() && g->getComponent<Canvas>()) scheduleScreenshot(templateName, 0.3);
         return g;
     } catch (const std::exception& e) {
         log::error(std::string("template: ") + e.what());

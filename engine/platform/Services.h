@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/AndroidBridge.h"
+#include "engine/platform/IosShareBridge.h"
+
 namespace engine {
 
 enum class PlatformKind { Desktop, Android, IPhone, EditorMac, EditorWindows };
@@ -79,6 +82,9 @@ struct Services {
 
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<Speech> speech;
+    // Neither platform exists on the desktop: the recording fakes stand in.
+    std::unique_ptr<AndroidBridge> androidBridge = std::make_unique<RecordingAndroidBridge>();
+    std::unique_ptr<IosShareBridge> iosShare = std::make_unique<RecordingIosShareBridge>();
 
     void quit() { quitRequested = true; }
     void openUrl(const std::string& url) {

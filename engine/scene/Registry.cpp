@@ -7,13 +7,13 @@
 
 namespace engine {
 
-void LoadContext::fail(const std::string& what) const {
+void LayoutPlace::fail(const std::string& what) const {
     std::string msg = file + ": " + (objectPath.empty() ? std::string("<root>") : objectPath);
     if (!field.empty()) msg += ": field '" + field + "'";
     throw LayoutError(msg + ": " + what);
 }
 
-GameObject* LoadContext::resolve(const std::string& path) const {
+GameObject* LayoutPlace::resolve(const std::string& path) const {
     GameObject* go = (lookup && *lookup) ? (*lookup)(path) : nullptr;
     if (!go) fail("no object at path '" + path + "'");
     return go;
@@ -161,7 +161,7 @@ void FieldTraits<Event>::read(Event& out, const json& j, LoadContext& ctx) {
         if (!md) ctx.fail("component '" + type + "' has no method '" + method + "' taking that argument");
         out.calls()[i].method = md;
         out.calls()[i].arg = arg;
-        LoadContext copy = ctx;
+        LayoutPlace copy = ctx.place();
         Event::Call* slot = &out.calls()[i];
         ctx.deferred.push_back([copy, path, type, slot]() {
             GameObject* go = copy.resolve(path);

@@ -22,18 +22,31 @@ struct LayoutError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+using LookupFn = std::function<GameObject*(const std::string& path)>;
+
+// Where a value was read: enough to resolve a reference later and to name the place in an error.
+struct LayoutPlace {
+    std::string file;
+    std::string objectPath;
+    std::string field;
+    std::shared_ptr<LookupFn> lookup;
+
+    [[noreturn]] void fail(const std::string& what) const;
+    GameObject* resolve(const std::string& path) const;
+};
+
 // Filled while one layout is read; references are resolved after the whole tree exists.
 struct LoadContext {
     std::string file;
     std::string objectPath;
     std::string field;
     std::vector<std::function<void()>> deferred;
-    // Shared by the copies that deferred resolutions keep; set once the tree exists.
-    std::shared_ptr<std::function<GameObject*(const std::string& path)>> lookup =
-        std::make_shared<std::function<GameObject*(const std::string& path)>>();
+    // Shared by the places that deferred resolutions keep; set once the tree exists.
+    std::shared_ptr<LookupFn> lookup = std::make_shared<LookupFn>();
 
-    [[noreturn]] void fail(const std::string& what) const;
-    GameObject* resolve(const std::string& path) const;
+    LayoutPlace place() const { return LayoutPlace{file, objectPath, field, lookup}; }
+    [[noreturn]] void fail(const std::string& what) const { place().fail(what); }
+    GameObject* resolve(const std::string& path) const { return place().resolve(path); }
 };
 
 // Old object to its copy, for references inside a copied subtree.
@@ -133,7 +146,7 @@ struct FieldTraits<Ref<T>> {
         }
         if (!j.is_string()) ctx.fail("expected an object path");
         std::string path = j.get<std::string>();
-        LoadContext copy = ctx;
+        LayoutPlace copy = ctx.place();
         Ref<T>* target = &out;
         ctx.deferred.push_back([copy, path, target]() {
             GameObject* go = copy.resolve(path);

@@ -85,8 +85,8 @@ void Animation::apply(float t) {
         else if (tr.property == "x") g.rect().pos.x = restPos_.x + v;
         else if (tr.property == "y") g.rect().pos.y = restPos_.y + v;
         else if (tr.property == "alpha") {
-            if (auto* i = g.getComponent<Image>()) i->color.a = restImage_.a * v;
-            if (auto* tx = g.getComponent<Text>()) tx->color.a = restText_.a * v;
+            if (auto* i = g.getComponent<Image>()) i->color.a = v;
+            if (auto* tx = g.getComponent<Text>()) tx->color.a = v;
         } else if (auto* i = g.getComponent<Image>()) {
             if (tr.property == "r") i->color.r = v;
             if (tr.property == "g") i->color.g = v;

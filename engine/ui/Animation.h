@@ -9,8 +9,8 @@
 
 namespace engine {
 
-// One animated property with its keys (time in seconds, value). Properties: "scale" (uniform),
-// "alpha" (of the object's image and text), "x" and "y" (offsets from the rest position),
+// One animated property with its keys (time in seconds, value). Properties: "scale" (uniform, times the
+// rest scale), "alpha" (of the object's image and text, absolute), "x" and "y" (offsets from the rest position),
 // "r", "g", "b" (of the object's image colour).
 struct AnimTrack {
     std::string property;

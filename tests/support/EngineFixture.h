@@ -1,6 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,7 +17,11 @@
 class EngineFixture : public ::testing::Test {
 protected:
     void SetUp() override { makeEngine(); }
-    void TearDown() override { eng.reset(); }
+    void TearDown() override {
+        eng.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(sandbox_, ec);
+    }
 
     void makeEngine(engine::EngineConfig::Display display = engine::EngineConfig::Display::None) {
         eng.reset();
@@ -21,6 +29,16 @@ protected:
         cfg.packagePath = LUMETTO_PACKAGE;
         cfg.display = display;
         auto s = std::make_unique<engine::Services>();
+        // A private data folder per test; the settings store stays in memory.
+        static std::atomic<int> counter{0};
+        if (!sandbox_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(sandbox_, ec);
+        }
+        sandbox_ = std::filesystem::temp_directory_path() /
+                   ("lumetto-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(sandbox_);
+        s->dataPath = sandbox_.string();
         auto opener = std::make_unique<engine::RecordingUrlOpener>();
         urls = opener.get();
         s->urlOpener = std::move(opener);
@@ -47,4 +65,7 @@ protected:
     std::unique_ptr<engine::Engine> eng;
     engine::RecordingUrlOpener* urls = nullptr;
     engine::RecordingSpeech* speech = nullptr;
+
+private:
+    std::filesystem::path sandbox_;
 };

@@ -20,19 +20,20 @@ namespace engine {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kMinFitShare = 0.4f;     // best fit never shrinks below this share of the size
-constexpr size_t kFontCacheSize = 24;    // (face, pixel size) pairs kept open
+constexpr float kMinFitShare = 0.4f;   // best fit never shrinks below this share of the size
+constexpr size_t kFontCacheSize = 24;  // (face, pixel size) pairs kept open
 constexpr size_t kMeasureCacheSize = 1024;
 constexpr size_t kCoverageCacheSize = 128;
 constexpr size_t kPictureCacheSize = 64;
 constexpr int kTileW = 1024, kTileH = 32, kTileArea = 128 * 128;
 constexpr int kMaxSpriteSide = 4096;
-constexpr int kSvgProbeWidth = 256;      // width of the one-off raster that tells an SVG's aspect
+constexpr int kMaxFontPixels = 1024;
+constexpr int kSvgProbeWidth = 256;  // width of the one-off raster that tells an SVG's aspect
 
 enum Face { Sans, SansBold, Thai, ThaiBold, kFaceCount };
-constexpr std::array<const char*, kFaceCount> kFontFiles = {
-    "fonts/NotoSans-Regular.ttf", "fonts/NotoSans-Bold.ttf",
-    "fonts/NotoSansThai-Regular.ttf", "fonts/NotoSansThai-Bold.ttf"};
+constexpr std::array<const char*, kFaceCount> kFontFiles = {"fonts/NotoSans-Regular.ttf", "fonts/NotoSans-Bold.ttf",
+                                                            "fonts/NotoSansThai-Regular.ttf",
+                                                            "fonts/NotoSansThai-Bold.ttf"};
 
 void warn(const std::string& what) { log::warn("renderer: " + what); }
 
@@ -47,11 +48,23 @@ std::u32string decodeUtf8(std::string_view s) {
         const auto c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         size_t len;
-        if (c < 0x80) { cp = c; len = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-        else { out.push_back(0xFFFD); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            len = 4;
+        } else {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
         bool ok = i + len <= s.size();
         for (size_t k = 1; ok && k < len; ++k) {
             const auto cc = static_cast<unsigned char>(s[i + k]);
@@ -95,7 +108,9 @@ bool isCombining(char32_t c) {
 }
 bool isThaiMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
 // Vowels written after their consonant, and the repetition and abbreviation signs: never start a line.
-bool isThaiTrailing(char32_t c) { return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46 || c == 0x0E2F; }
+bool isThaiTrailing(char32_t c) {
+    return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46 || c == 0x0E2F;
+}
 // Vowels written before their consonant: never end a line.
 bool isThaiLeading(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
 bool isBreakSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x200B; }
@@ -221,6 +236,7 @@ struct Renderer::Impl {
     std::optional<RectF> clipRef;
     std::optional<SDL_Rect> clip;
     bool clipEmpty = false;
+    bool warnedScale = false;
 
     // Fonts are opened from memory: the bytes must outlive every TTF_Font made from them.
     std::array<std::vector<uint8_t>, kFaceCount> faceData;
@@ -273,7 +289,9 @@ struct Renderer::Impl {
         return {ref.x * scale + offsetX, ref.y * scale + offsetY, ref.w * scale, ref.h * scale};
     }
 
-    int pixelSize(float size) const { return std::max(1, static_cast<int>(std::lround(size * scale))); }
+    int pixelSize(float size) const {
+        return std::clamp(static_cast<int>(std::lround(size * scale)), 1, kMaxFontPixels);
+    }
 
     // ---- fonts
 
@@ -474,12 +492,14 @@ struct Renderer::Impl {
         // Cropped to the ink: most of a line's box is empty, and every empty pixel costs a blend.
         auto alphaAt = [&](int x, int y) {
             return static_cast<uint8_t>(
-                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch)[x] >> 24);
+                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch)[x] >>
+                24);
         };
         int x0 = lay.width, y0 = lay.height, x1 = -1, y1 = -1;
         for (int y = 0; y < lay.height; ++y)
             for (int x = 0; x < lay.width; ++x)
-                if (alphaAt(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                if (alphaAt(x, y))
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         Coverage c;
         c.boxW = lay.width, c.boxH = lay.height;
         if (x1 < 0) return c;
@@ -525,7 +545,8 @@ struct Renderer::Impl {
         for (int y = 0; y < c.h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
             const uint8_t* a = c.alpha.data() + static_cast<size_t>(y) * c.w;
-            for (int x = 0; x < c.w; ++x) row[x] = (Uint32{static_cast<Uint8>((a[x] * color.a + 127) / 255)} << 24) | rgb;
+            for (int x = 0; x < c.w; ++x)
+                row[x] = (Uint32{static_cast<Uint8>((a[x] * color.a + 127) / 255)} << 24) | rgb;
         }
         CachedTexture t = makeTexture(surf.get());
         t.x = c.x, t.y = c.y, t.boxW = c.boxW, t.boxH = c.boxH;
@@ -538,9 +559,27 @@ struct Renderer::Impl {
             warn(std::string("cannot make a texture: ") + SDL_GetError());
             return {};
         }
-        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_BLEND);
+        // Opaque pictures (backgrounds) skip blending: the software renderer copies them far faster.
+        SDL_SetTextureBlendMode(tex.get(), isOpaque(surf) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex.get(), SDL_ScaleModeLinear);
         return {std::move(tex), surf->w, surf->h};
+    }
+
+    static bool isOpaque(SDL_Surface* surf) {
+        const Uint32 amask = surf->format->Amask;
+        if (amask == 0) return true;
+        if (surf->format->BytesPerPixel != 4 || SDL_LockSurface(surf) != 0) return false;
+        bool opaque = true;
+        for (int y = 0; y < surf->h && opaque; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surf->pixels) + y * surf->pitch);
+            for (int x = 0; x < surf->w; ++x)
+                if ((row[x] & amask) != amask) {
+                    opaque = false;
+                    break;
+                }
+        }
+        SDL_UnlockSurface(surf);
+        return opaque;
     }
 
     // ---- images
@@ -564,7 +603,8 @@ struct Renderer::Impl {
         return SurfacePtr(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0));
     }
 
-    SurfacePtr decode(const std::string& name, const std::vector<uint8_t>& bytes, const SpriteSource* svg, int width) {
+    // A raster picture at its natural size, or an SVG rasterised at this width.
+    static SurfacePtr decode(const std::vector<uint8_t>& bytes, bool svg, int width) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         if (!rw) return nullptr;
         SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, width, 0) : IMG_Load_RW(rw, 0);
@@ -581,11 +621,13 @@ struct Renderer::Impl {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         src.svg = endsWithSvg(name) || (rw && IMG_isSVG(rw));
         if (rw) SDL_RWclose(rw);
-        SurfacePtr picture = decode(name, *bytes, src.svg ? &src : nullptr, kSvgProbeWidth);
+        SurfacePtr picture = decode(*bytes, src.svg, kSvgProbeWidth);
         if (!picture) return failSprite(name, "cannot decode sprite " + name + ": " + IMG_GetError());
         src.w = picture->w, src.h = picture->h;
-        if (src.svg) src.svgData = std::move(*bytes);
-        else pictures.insert(name, std::move(picture));  // a raster sprite's picture is its natural size
+        if (src.svg)
+            src.svgData = std::move(*bytes);
+        else
+            pictures.insert(name, std::move(picture));  // a raster sprite's picture is its natural size
         return &sources.emplace(name, std::move(src)).first->second;
     }
 
@@ -615,7 +657,7 @@ struct Renderer::Impl {
         if (!picture) {
             std::optional<std::vector<uint8_t>> reread;
             if (!src->svg) reread = load ? load(name) : std::nullopt;  // evicted since it was first read
-            SurfacePtr made = src->svg ? decode(name, src->svgData, src, rw) : reread ? decode(name, *reread, nullptr, 0) : nullptr;
+            SurfacePtr made = src->svg ? decode(src->svgData, true, rw) : reread ? decode(*reread, false, 0) : nullptr;
             if (!made) return failSprite(name, "cannot decode sprite " + name + ": " + IMG_GetError());
             picture = &pictures.insert(pictureKey, std::move(made));
         }
@@ -629,7 +671,8 @@ struct Renderer::Impl {
         SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!copy) return {};
         for (int y = 0; y < picture->h; ++y) {
-            const auto* from = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+            const auto* from =
+                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
             auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(copy->pixels) + y * copy->pitch);
             for (int x = 0; x < picture->w; ++x) {
                 const Uint32 p = from[x];
@@ -694,8 +737,10 @@ struct Renderer::Impl {
         }
         size_t filled = 0;
         for (size_t i = 0; i < rects.size(); ++i) {
-            if (c.a != 255 && rects[i].w * rects[i].h >= kTileArea) tileFill(rects[i], c);
-            else rects[filled++] = rects[i];
+            if (c.a != 255 && rects[i].w * rects[i].h >= kTileArea)
+                tileFill(rects[i], c);
+            else
+                rects[filled++] = rects[i];
         }
         SDL_RenderFillRects(r, rects.data(), static_cast<int>(filled));
     }
@@ -712,8 +757,10 @@ struct Renderer::Impl {
         const SDL_Rect whole = pixels(o), vis = pixels(visiblePart(o, fill, amount));
         const int rr = std::min({static_cast<int>(std::lround(radius)), whole.w / 2, whole.h / 2});
         if (rr <= 0) {
-            if (c.a == 255 || vis.w * vis.h < kTileArea) SDL_RenderFillRect(r, &vis);
-            else tileFill(vis, c);
+            if (c.a == 255 || vis.w * vis.h < kTileArea)
+                SDL_RenderFillRect(r, &vis);
+            else
+                tileFill(vis, c);
             return;
         }
         if (fill == FillMethod::None || amount >= 1) return roundedRect(whole, rr, c);
@@ -788,8 +835,9 @@ Renderer::Renderer(SDL_Renderer* r, ResourceLoader load) : impl_(std::make_uniqu
 Renderer::~Renderer() = default;
 
 void Renderer::setView(float scale, float offsetX, float offsetY) {
-    if (!(scale > 0)) {
-        warn("ignoring a view scale of " + std::to_string(scale));
+    if (!(scale > 0)) {  // a minimised window: keep the last view
+        if (!impl_->warnedScale) warn("ignoring a view scale of " + std::to_string(scale));
+        impl_->warnedScale = true;
         return;
     }
     impl_->scale = scale;

@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Graphics.h"
+
+// The results screen: the game's points and level beside the bests, new bests stored, the best
+// points reported, the game's coins paid with the coin burst, and the four buttons.
+class CanvasFinish : public engine::Component {
+public:
+    engine::Ref<engine::Text> textCoins;
+    engine::Ref<engine::Text> textActualScore;
+    engine::Ref<engine::Text> textActualLevel;
+    engine::Ref<engine::Text> textBestScore;
+    engine::Ref<engine::Text> textBestLevel;
+    std::string coinEffectPref = "Coin";
+    engine::Ref<engine::GameObject> coinsNewCoins;
+    engine::Ref<engine::GameObject> coinsUpMeter;
+    engine::Ref<engine::GameObject> paquetCoin;
+    engine::Ref<engine::Text> textCoinDown;
+
+    const int32_t coinsToUp = 10;  // coins earned by a game of 2 points or more
+    int32_t finishCoins = 0;       // the balance to reach once the earned coins are paid
+
+    void openLeaderBoard();
+    void openAchivements();
+    void sharePoints();
+    void buttonClickSiguiente();
+    engine::Task createCoinsEffect();
+
+    void onEnable() override;
+    void onDisable() override;
+};
+
+// A tile with the best points of one topic (1 to 6, or 7 for all topics).
+class FinishPointsTemes : public engine::Component {
+public:
+    engine::Ref<CanvasFinish> canvasFinish;
+    engine::Ref<engine::Image> imageFons;
+    engine::Ref<engine::Image> imageTema;
+    engine::Ref<engine::Text> t;
+    int32_t tema = 7;
+
+    void start() override;
+};

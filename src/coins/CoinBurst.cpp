@@ -1,0 +1,53 @@
+#include "coins/CoinBurst.h"
+
+#include "coins/CoinEffect.h"
+#include "coins/CoinsHelper.h"
+#include "common/Logs.h"
+#include "engine/app/Engine.h"
+
+namespace {
+int32_t wrapped(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+}  // namespace
+
+engine::Task CoinBurst::run(Parts parts, Pace pace, std::function<int()> coinCount) {
+    const engine::Ref<engine::GameObject> launch = parts.coinsNewCoins;
+    co_await engine::wait(pace.firstWait);
+    for (int i = 0; i < coinCount(); ++i) {
+        engine::GameObject* from = launch.get();
+        if (!from) {
+            // The coins not launched are paid by the granting screen when it is hidden.
+            Logs::error("CoinBurst: the launch point is gone, no more coins fly");
+            co_return;
+        }
+        launchCoin(parts, *from, pace.flightTime);
+        co_await engine::wait(pace.spacing);
+    }
+    co_await engine::wait(pace.finalWait);
+    if (auto* bag = parts.paquetCoin.get()) bag->setActive(false);
+}
+
+CoinEffect* CoinBurst::launchCoin(const Parts& parts, engine::GameObject& launchPoint,
+                                  std::optional<double> flightTime) {
+    auto& eng = engine::Engine::current();
+    engine::GameObject* coin = eng.instantiate(parts.coinEffectPref, &launchPoint);
+    if (!coin) return nullptr;
+    auto* effect = coin->getComponent<CoinEffect>();
+    if (!effect) {
+        Logs::error("CoinBurst: the template '" + parts.coinEffectPref + "' has no CoinEffect");
+        eng.destroy(coin);
+        return nullptr;
+    }
+    coin->rect().scale = launchPoint.rect().scale;
+    CoinEffect::setWorldPosition(*coin, CoinEffect::worldPosition(launchPoint));
+    if (flightTime) effect->timeTakenDuringLerp = *flightTime;
+    effect->endObject = parts.coinsUpMeter;
+    effect->textDown = parts.textCoinDown;
+    effect->StartLerping();
+    return effect;
+}
+
+int32_t CoinBurst::balanceAfter(int32_t coins) { return wrapped(int64_t(CoinsHelper::getCoins()) + coins); }
+
+void CoinBurst::payRest(int32_t finishCoins) {
+    CoinsHelper::upCoins(wrapped(int64_t(finishCoins) - CoinsHelper::getCoins()));
+}

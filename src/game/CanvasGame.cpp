@@ -1,0 +1,309 @@
+#include "game/CanvasGame.h"
+
+#include <charconv>
+
+#include "coins/CoinsHelper.h"
+#include "common/Logs.h"
+#include "device/Util.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Utf8.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Registry.h"
+#include "game/ButtonAnswer.h"
+#include "game/DataBaseAccess.h"
+#include "game/GamePref.h"
+#include "game/StringUtil.h"
+#include "game/Timer.h"
+#include "game/TimerSeconds.h"
+#include "online/PlayGames.h"
+#include "shell/ComponentSo.h"
+#include "shell/SceneManagerZorvan.h"
+
+namespace {
+
+std::vector<std::string> splitFields(const std::string& line) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t p = line.find(';', start);
+        out.push_back(line.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return out;
+}
+
+// A decimal integer with optional surrounding white space and sign; nothing else.
+bool parseInt(const std::string& s, int32_t& out) {
+    std::string t = engine::utf8::trim(s);
+    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    if (t.empty()) return false;
+    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && p == t.data() + t.size();
+}
+
+std::string questionOf(const std::string& line) {
+    auto f = splitFields(line);
+    return f.size() > 1 ? f[1] : std::string();
+}
+
+int32_t wrapAdd(int32_t a, int64_t b) { return static_cast<int32_t>(static_cast<uint32_t>(int64_t(a) + b)); }
+
+}  // namespace
+
+void CanvasGame::start() {
+    timer = gameObject().getComponent<Timer>();
+    if (timer) {
+        timer->setEnabled(true);
+        timer->startTime();
+    }
+    GamePref::saveNivellMaxArribat(1);
+    engine().services().sleepTimeout = -1;  // keep the screen on during a game
+    isGameOver = true;
+    getNewPregunta();
+}
+
+void CanvasGame::onDisable() { engine().services().sleepTimeout = 1; }
+
+void CanvasGame::update() {
+    if (timer && timer->isTimeFinish && !enterFinish) {
+        enterFinish = true;
+        isGameOver = true;
+        startCoroutine(finishGameTime());
+    }
+    if (timer && animatorBackground && !animatorBackground->enabled() && timer->seconds > 0 &&
+        timer->seconds <= float(timeParpalleig))
+        animatorBackground->setEnabled(true);
+    if (timerPregunta && timerPregunta->isTimeFinish && !timeoutHandled_) {
+        timeoutHandled_ = true;
+        startCoroutine(resetGameLvl1());
+    }
+}
+
+void CanvasGame::getNewPregunta() {
+    if (timerPregunta) {
+        timerPregunta->timeSeconds = 5;
+        timerPregunta->setEnabled(true);
+        timerPregunta->startTime();
+        timeoutHandled_ = false;
+    }
+    puntuation = GamePref::getPoints();
+    setPoints();
+    pintarSelectorPreguntaActual();
+
+    int32_t level = GamePref::getNivell();
+    if (level >= 1 && preguntes.size() < size_t(level)) {
+        DataBaseAccess::GetQuestion(level);
+        preguntes.push_back(DataBaseAccess::getPreguntaActual());
+    }
+    std::string line;
+    if (level >= 1 && size_t(level) <= preguntes.size()) line = preguntes[size_t(level) - 1];
+
+    auto f = splitFields(line);
+    int32_t right = 0;
+    lineShown_ = f.size() >= 5 && parseInt(f[4], right);
+    if (!lineShown_) {
+        // A line without its fields (nothing drawn yet, or an install error): nothing to answer,
+        // so the question countdown takes the player back to level 1 as usual.
+        Logs::error("no question to show for level " + std::to_string(level) + ": '" + line + "'");
+        if (textQuestion) textQuestion->setText("");
+        if (buttonAnswer1) buttonAnswer1->setText("");
+        if (buttonAnswer2) buttonAnswer2->setText("");
+        inhabilitarButtonsResposta();
+        return;
+    }
+    if (textQuestion) textQuestion->setText(StringUtil::firtsCapital(f[1]));
+    if (buttonAnswer1) buttonAnswer1->setText(f[2]);
+    if (buttonAnswer2) buttonAnswer2->setText(f[3]);
+    correctAnswer = right;
+}
+
+void CanvasGame::resetGame() {
+    setNivellMaxArribat();
+    getNewPregunta();
+    if (buttonAnswer1) buttonAnswer1->setNormal();
+    if (buttonAnswer2) buttonAnswer2->setNormal();
+    if (!lineShown_) inhabilitarButtonsResposta();
+}
+
+void CanvasGame::setNivellMaxArribat() {
+    if (GamePref::getNivellMaxArribat() < GamePref::getNivell()) GamePref::saveNivellMaxArribat(GamePref::getNivell());
+}
+
+std::vector<engine::Image*> CanvasGame::marks() const {
+    std::vector<engine::Image*> out;
+    if (auto* ladder = selectorDePreguntaActual.get())
+        for (auto& child : ladder->children())
+            if (auto* img = child->getComponent<engine::Image>()) out.push_back(img);
+    return out;
+}
+
+std::vector<engine::Animation*> CanvasGame::markAnimations() const {
+    std::vector<engine::Animation*> out;
+    if (auto* ladder = selectorDePreguntaActual.get())
+        for (auto& child : ladder->children())
+            if (auto* a = child->getComponent<engine::Animation>()) out.push_back(a);
+    return out;
+}
+
+void CanvasGame::pintarSelectorPreguntaActual() {
+    const int a = GamePref::getNivell(), b = GamePref::getNivellMaxArribat();
+    removeAnimatorsLevel();
+    auto images = marks();
+    auto anims = markAnimations();
+    for (int i = 0; i < nivellMax && i < int(images.size()); ++i) {
+        engine::Color c;
+        if (i < a - 1) c = colorPassat;
+        else if (i == a - 1) {
+            c = colorActual;
+            if (i < int(anims.size())) anims[size_t(i)]->play();
+        } else if (i < b - 1) c = colorPassatAntic;
+        else if (i == b - 1) c = colorMaxim;
+        else c = colorPerDesbloquejar;
+        images[size_t(i)]->color = c;
+    }
+}
+
+void CanvasGame::removeAnimatorsLevel() {
+    auto anims = markAnimations();
+    for (int i = 0; i < nivellMax && i < int(anims.size()); ++i) {
+        anims[size_t(i)]->stop();
+        anims[size_t(i)]->gameObject().rect().scale = {1, 1};
+    }
+}
+
+void CanvasGame::setPoints() {
+    if (textScore) textScore->setText(std::to_string(puntuation));
+}
+
+void CanvasGame::inhabilitarButtonsResposta() {
+    for (auto* b : {buttonAnswer1.get(), buttonAnswer2.get()})
+        if (b)
+            if (auto* btn = b->gameObject().getComponent<engine::Button>()) btn->setInteractable(false);
+}
+
+ButtonAnswer* CanvasGame::getButton(int pos) { return pos == 0 ? buttonAnswer1.get() : buttonAnswer2.get(); }
+
+void CanvasGame::buttonClick(int num) { startCoroutine(finishGame(num)); }
+
+engine::Task CanvasGame::finishGame(int num) {
+    if (!isGameOver) co_return;  // another answer is being processed
+    if (timerPregunta) timerPregunta->pause();
+    isGameOver = false;
+    esCorrecte = num == correctAnswer;
+    Logs::info(std::string("correctAnswer ") + (esCorrecte ? "True" : "False"));
+    inhabilitarButtonsResposta();
+    co_await engine::wait(0.3);
+
+    if (auto* b = getButton(num)) b->setValidate();
+    co_await engine::wait(0.3);
+
+    if (auto* b = getButton(num)) b->setNormalInteractable();
+    co_await engine::wait(0.3);
+
+    if (esCorrecte) {
+        if (ComponentSo::isSound() && audioSource) {
+            audioSource->setClip(audioCorrect);
+            audioSource->play();
+        }
+        if (auto* b = getButton(num)) b->setCorrect();
+        if (GamePref::getNivell() == GamePref::getNivellMaxArribat()) {
+            // The first right answer on a level: the earlier in the game, the more it is worth.
+            int64_t points = 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
+            puntuation = wrapAdd(puntuation, points);
+            GamePref::savePoints(puntuation);
+            setPoints();
+        }
+    } else {
+        if (ComponentSo::isSound() && audioSource) {
+            audioSource->setClip(audioIncorrect);
+            audioSource->play();
+        }
+        if (auto* b = getButton(num)) b->setINCorrect();
+        GamePref::saveNivell(0);
+    }
+    PlayGames::unlockArchievement();
+    co_await engine::wait(1.0);
+
+    isGameOver = true;
+    if (GamePref::getNivell() == nivellMax) {
+        GamePref::saveNivell(GamePref::getNivell() + 1);
+        setNivellMaxArribat();
+        SceneManagerZorvan::openSceneStatic("FinishGameScene");
+    } else if (!finishGlobalTime) {
+        GamePref::saveNivell(GamePref::getNivell() + 1);
+        resetGame();
+    }
+}
+
+engine::Task CanvasGame::resetGameLvl1() {
+    if (textTimePregunta) textTimePregunta->setText("");
+    if (textQuestion) textQuestion->setText("");
+    if (buttonAnswer1) buttonAnswer1->setText("");
+    if (buttonAnswer2) buttonAnswer2->setText("");
+    co_await engine::wait(0.2);
+    GamePref::saveNivell(1);
+    resetGame();
+}
+
+engine::Task CanvasGame::finishGameTime() {
+    finishGlobalTime = true;
+    if (timerPregunta) timerPregunta->pause();
+    if (animatorBackground) animatorBackground->stop();
+    inhabilitarButtonsResposta();
+    if (imageTime) imageTime->setActive(true);
+    removeAnimatorsLevel();
+    co_await engine::wait(4.0);
+    SceneManagerZorvan::openSceneStatic("FinishGameScene");
+}
+
+void CanvasGame::finish() {
+    isGameOver = true;
+    startCoroutine(finishGameTime());
+}
+
+void CanvasGame::OnClickMoreTimeGeneral() {
+    if (CoinsHelper::getCoins() < priceComodi) return;
+    CoinsHelper::downCoins(20);
+    if (timer) timer->upTime(20);
+}
+
+void CanvasGame::OnClickMoreTimePregunta() {
+    if (CoinsHelper::getCoins() < priceComodi) return;
+    CoinsHelper::downCoins(20);
+    if (timerPregunta) timerPregunta->upTime(10);
+}
+
+void CanvasGame::buttonClickReportQuestion() {
+    std::string txt = "2- " + questionOf(DataBaseAccess::getPreguntaActual2()) + "\r\n\r\n1- " +
+                      questionOf(DataBaseAccess::getPreguntaActual()) + "\r\n";
+    Util::SendEmail(txt);
+}
+
+LUMETTO_COMPONENT(CanvasGame) {
+    f.field("timeParpalleig", &CanvasGame::timeParpalleig)
+        .field("timerPregunta", &CanvasGame::timerPregunta)
+        .field("textScore", &CanvasGame::textScore)
+        .field("textCoinsAjuda", &CanvasGame::textCoinsAjuda)
+        .field("textQuestion", &CanvasGame::textQuestion)
+        .field("textNivell", &CanvasGame::textNivell)
+        .field("textTimePregunta", &CanvasGame::textTimePregunta)
+        .field("buttonAnswer1", &CanvasGame::buttonAnswer1)
+        .field("buttonAnswer2", &CanvasGame::buttonAnswer2)
+        .field("colorActual", &CanvasGame::colorActual)
+        .field("colorPassat", &CanvasGame::colorPassat)
+        .field("colorPerDesbloquejar", &CanvasGame::colorPerDesbloquejar)
+        .field("colorPassatAntic", &CanvasGame::colorPassatAntic)
+        .field("colorMaxim", &CanvasGame::colorMaxim)
+        .field("selectorDePreguntaActual", &CanvasGame::selectorDePreguntaActual)
+        .field("imageTime", &CanvasGame::imageTime)
+        .field("animatorBackground", &CanvasGame::animatorBackground)
+        .field("audioSource", &CanvasGame::audioSource)
+        .field("audioCorrect", &CanvasGame::audioCorrect)
+        .field("audioIncorrect", &CanvasGame::audioIncorrect)
+        .method("buttonClick", &CanvasGame::buttonClick)
+        .method("OnClickMoreTimeGeneral", &CanvasGame::OnClickMoreTimeGeneral)
+        .method("OnClickMoreTimePregunta", &CanvasGame::OnClickMoreTimePregunta)
+        .method("buttonClickReportQuestion", &CanvasGame::buttonClickReportQuestion)
+        .method("finish", &CanvasGame::finish);
+}

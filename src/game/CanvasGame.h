@@ -1,0 +1,82 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/Animation.h"
+#include "engine/ui/Graphics.h"
+#include "game/TimerOwner.h"
+
+class Timer;
+class TimerSeconds;
+class ButtonAnswer;
+
+// Runs one game on the game screen: the ladder of 21 questions, the two countdowns, the answer
+// sequence with its colours, sounds and points, the falls back to level 1, the jokers and the report.
+class CanvasGame : public engine::Component, public TimerOwner {
+public:
+    // Layout.
+    int32_t timeParpalleig = 10;
+    engine::Ref<TimerSeconds> timerPregunta;
+    engine::Ref<engine::Text> textScore;
+    engine::Ref<engine::Text> textCoinsAjuda;
+    engine::Ref<engine::Text> textQuestion;
+    engine::Ref<engine::Text> textNivell;
+    engine::Ref<engine::Text> textTimePregunta;
+    engine::Ref<ButtonAnswer> buttonAnswer1;
+    engine::Ref<ButtonAnswer> buttonAnswer2;
+    engine::Color colorActual{1, 0.84f, 0.31f, 1};
+    engine::Color colorPassat{0.26f, 0.63f, 0.28f, 1};
+    engine::Color colorPerDesbloquejar{0.17f, 0.23f, 0.46f, 1};
+    engine::Color colorPassatAntic{0.51f, 0.78f, 0.52f, 1};
+    engine::Color colorMaxim{1, 0.6f, 0, 1};
+    engine::Ref<engine::GameObject> selectorDePreguntaActual;
+    engine::Ref<engine::GameObject> imageTime;
+    engine::Ref<engine::Animation> animatorBackground;
+    engine::Ref<engine::AudioSource> audioSource;
+    engine::AudioClip audioCorrect;
+    engine::AudioClip audioIncorrect;
+
+    // State.
+    bool isGameOver = true;  // true while an answer is accepted
+    int32_t puntuation = 0;
+    int32_t nivellMax = 21;
+    Timer* timer = nullptr;
+    int32_t correctAnswer = 0;
+    std::vector<std::string> preguntes;  // position L - 1 holds the line of level L
+    bool finishGlobalTime = false;
+    bool enterFinish = false;
+    bool esCorrecte = false;
+    int32_t priceComodi = 20;
+
+    // Bound to controls.
+    void buttonClick(int num);
+    void OnClickMoreTimeGeneral();
+    void OnClickMoreTimePregunta();
+    void buttonClickReportQuestion();
+    void finish();
+
+    void getNewPregunta();
+    void resetGame();
+    void setNivellMaxArribat();
+    void pintarSelectorPreguntaActual();
+    void removeAnimatorsLevel();
+    void setPoints();
+    void inhabilitarButtonsResposta() override;
+    bool isFinishGlobalTime() const override { return finishGlobalTime; }
+    ButtonAnswer* getButton(int pos);
+
+    engine::Task finishGame(int num);
+    engine::Task finishGameTime();
+    engine::Task resetGameLvl1();
+
+    void start() override;
+    void update() override;
+    void onDisable() override;
+
+private:
+    std::vector<engine::Image*> marks() const;
+    std::vector<engine::Animation*> markAnimations() const;
+    bool lineShown_ = true;       // the current line could be shown (it has all five fields)
+    bool timeoutHandled_ = false; // the question countdown's run-out has started its sequence
+};

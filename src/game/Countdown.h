@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Registry.h"
+#include "engine/ui/Graphics.h"
+
+// What the overall countdown (Timer) and the question countdown (TimerSeconds) share: the time is kept
+// in float fields that every frame lowers by the frame's duration, and shown in an optional text and bar.
+class Countdown : public engine::Component {
+public:
+    float minutes = 0;      // stays 0 as the game uses the countdowns
+    float seconds = 0;      // whole seconds left; -1 once run out
+    float miliseconds = 0;  // hundredths left of the current second
+    bool isTimeFinish = false;
+    bool isPauseTime = true;  // nothing runs until startTime
+
+    int32_t timeSeconds = 200;
+    engine::Ref<engine::Text> textTime;
+    engine::Ref<engine::Image> timeBar;
+    bool changecolor = false;  // paint the bar in redColor the first time it drops below a tenth
+    std::string redColor = "FF7676";
+
+    virtual void resetTime() = 0;
+    // Resets, then releases the countdown after a short wait.
+    void startTime();
+    engine::Task quitPause();
+    void pause() { isPauseTime = true; }
+    // Only the seconds change; the text and the bar follow at the next frame.
+    void upTime(int secondsUp) { seconds += float(secondsUp); }
+    // Whole seconds run since the last reset, less the seconds added since.
+    int getSecondsToFinish() const;
+
+protected:
+    explicit Countdown(double releaseWait) : releaseWait_(releaseWait) {}
+    // Starts a new second when the current one is used up, then lowers the hundredths by this frame.
+    void tick();
+    // The hundredths of the current second as the displays show them.
+    int hundredths() const;
+    void showBar();
+
+private:
+    double releaseWait_;
+    bool warned_ = false;
+};
+
+// The layout fields and methods of both countdowns.
+template <class C>
+engine::Fields<C>& describeCountdown(engine::Fields<C>& f) {
+    return f.field("timeSeconds", &Countdown::timeSeconds)
+        .field("textTime", &Countdown::textTime)
+        .field("timeBar", &Countdown::timeBar)
+        .field("changecolor", &Countdown::changecolor)
+        .field("redColor", &Countdown::redColor)
+        .method("startTime", &Countdown::startTime)
+        .method("resetTime", &Countdown::resetTime)
+        .method("pause", &Countdown::pause)
+        .method("upTime", &Countdown::upTime);
+}

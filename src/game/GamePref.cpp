@@ -1,0 +1,48 @@
+#include "game/GamePref.h"
+
+#include "common/Logs.h"
+#include "common/Prefs.h"
+#include "i18n/Idioma.h"
+
+namespace {
+// Twice the mode as stored data does it: a 32-bit sum that wraps.
+int32_t doubled(int32_t mode) { return static_cast<int32_t>(static_cast<uint32_t>(mode) * 2u); }
+std::string mode() { return std::to_string(GamePref::getGameMode()); }
+}  // namespace
+
+std::string GamePref::keyPoints() { return "POINTS_TEMA_GAME" + mode() + Idioma::getIdioma(); }
+std::string GamePref::keyNivell() { return "NIVELL_GAME" + Idioma::getIdioma(); }
+std::string GamePref::keyNivellMax() { return "NIVELL_GAME_MAX" + Idioma::getIdioma(); }
+std::string GamePref::keyBestLevel() {
+    const std::string m = mode();
+    return "LEVEL" + m + m + Idioma::getIdioma();
+}
+std::string GamePref::keyBestScore(int32_t game) { return std::to_string(doubled(game)) + Idioma::getIdioma(); }
+
+int32_t GamePref::getGameMode() { return Prefs::getInt("game_mode", 0); }
+void GamePref::saveGameMode(int32_t gamemode) { Prefs::setInt("game_mode", gamemode); }
+
+int32_t GamePref::getPoints() { return Prefs::getInt(keyPoints(), 0); }
+void GamePref::savePoints(int32_t points) { Prefs::setInt(keyPoints(), points); }
+
+int32_t GamePref::getNivell() { return Prefs::getInt(keyNivell(), 0); }
+void GamePref::saveNivell(int32_t nivell) { Prefs::setInt(keyNivell(), nivell); }
+
+int32_t GamePref::getNivellMaxArribat() { return Prefs::getInt(keyNivellMax(), 0); }
+void GamePref::saveNivellMaxArribat(int32_t nivell) { Prefs::setInt(keyNivellMax(), nivell); }
+
+int32_t GamePref::getBestLevel() { return Prefs::getInt(keyBestLevel(), 0); }
+void GamePref::saveBestLevel(int32_t level) {
+    if (getBestLevel() >= level) return;
+    Prefs::setInt(keyBestLevel(), level);
+}
+
+int32_t GamePref::getBestScore() { return getBestScore(getGameMode()); }
+int32_t GamePref::getBestScore(int32_t game) { return Prefs::getInt(keyBestScore(game), 0); }
+void GamePref::saveBestScore(int32_t score) {
+    if (getBestScore() >= score) return;
+    Prefs::setInt(keyBestScore(getGameMode()), score);
+}
+
+std::vector<uint8_t> GamePref::getProgress() { return {'#'}; }
+void GamePref::saveProgress(const std::string& progress) { Logs::info(progress); }

@@ -1,0 +1,39 @@
+#include "game/PKCSKeyGenerator.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/io/Crypto.h"
+
+PKCSKeyGenerator::Bytes PKCSKeyGenerator::DesTransform::transformFinalBlock(const Bytes& data) const {
+    const Bytes k(key_.begin(), key_.end()), v(iv_.begin(), iv_.end());
+    return encrypt_ ? engine::crypto::desCbcEncrypt(k, v, data) : engine::crypto::desCbcDecrypt(k, v, data);
+}
+
+PKCSKeyGenerator::PKCSKeyGenerator(const std::string& keystring, const Bytes& salt, int iterationsMd5, int segments) {
+    Generate(keystring, salt, iterationsMd5, segments);
+}
+
+PKCSKeyGenerator::DesTransform PKCSKeyGenerator::Generate(const std::string& keystring, const Bytes& salt,
+                                                          int iterationsMd5, int segments) {
+    if (iterationsMd5 < 1) throw std::invalid_argument("PKCSKeyGenerator: iterationsMd5 must be 1 or more");
+    if (segments < 1) throw std::invalid_argument("PKCSKeyGenerator: segments must be 1 or more");
+
+    Bytes data(keystring.begin(), keystring.end());
+    data.insert(data.end(), salt.begin(), salt.end());
+
+    Bytes result(static_cast<size_t>(segments) * 16);
+    std::array<uint8_t, 16> previous{};
+    for (int i = 0; i < segments; ++i) {
+        Bytes input;
+        if (i > 0) input.assign(previous.begin(), previous.end());
+        input.insert(input.end(), data.begin(), data.end());
+        auto digest = engine::crypto::md5(input);
+        for (int n = 1; n < iterationsMd5; ++n) digest = engine::crypto::md5(Bytes(digest.begin(), digest.end()));
+        std::copy(digest.begin(), digest.end(), result.begin() + 16 * i);
+        previous = digest;
+    }
+    std::copy(result.begin(), result.begin() + 8, key.begin());
+    std::copy(result.begin() + 8, result.begin() + 16, iv.begin());
+    return Encryptor();
+}

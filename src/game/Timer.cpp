@@ -1,0 +1,29 @@
+#include "game/Timer.h"
+
+#include <string>
+
+void Timer::resetTime() {
+    isTimeFinish = false;
+    seconds = float(timeSeconds);
+    miliseconds = 0;
+    showTime();
+}
+
+void Timer::update() {
+    if (!isPauseTime && !isTimeFinish) {
+        tick();
+        showTime();
+    }
+    if (seconds < 0 && !isTimeFinish) {
+        isTimeFinish = true;
+        if (textTime) textTime->setText("0");
+    }
+}
+
+void Timer::showTime() {
+    // seconds is always whole, so "{0}" prints it without decimals.
+    if (textTime) textTime->setText(std::to_string(static_cast<long long>(seconds)));
+    showBar();
+}
+
+LUMETTO_COMPONENT(Timer) { describeCountdown(f); }

@@ -1,0 +1,26 @@
+#include "shell/App.h"
+
+#include "coins/CoinsHelper.h"
+#include "common/Logs.h"
+#include "common/Prefs.h"
+#include "engine/scene/Registry.h"
+#include "i18n/Idioma.h"
+#include "shell/AppParams.h"
+
+bool App::isFirstCoins() { return Prefs::getInt(AppParams::firtsTimeCoins, 0) == 0; }
+
+void App::saveFirstCoins(bool firtsCoins) { Prefs::setInt(AppParams::firtsTimeCoins, firtsCoins ? 1 : 0); }
+
+void App::awake() {
+    Logs::isDebug = isDebugZorvan;
+    if (!Idioma::isSavedIdioma()) Idioma::saveIdioma();
+}
+
+void App::start() {
+    if (!isFirstCoins()) return;
+    // The flag goes first: a grant that fails half-way is not repeated.
+    saveFirstCoins(true);
+    CoinsHelper::upCoins(firstRunCoins);
+}
+
+LUMETTO_COMPONENT(App) { f.field("isDebugZorvan", &App::isDebugZorvan); }

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/ui/Button.h"
+
+// Answers the back key (Escape, also the Android back button) and an optional on-screen back control.
+class BackButton : public engine::Component {
+public:
+    bool isQuitOnBack = false;
+    std::string scene = "MainScene";
+    engine::Ref<engine::Button> ButtonBack;
+
+    void back();
+    void start() override;
+    void update() override;
+};

@@ -1,0 +1,22 @@
+#include "shell/SceneManagerZorvan.h"
+
+#include "engine/app/Engine.h"
+#include "engine/scene/Registry.h"
+#include "game/GamePref.h"
+
+void SceneManagerZorvan::openSceneStatic(const std::string& scene) { engine::Engine::current().requestScene(scene); }
+
+void SceneManagerZorvan::goToScene(int game) {
+    // The mode first: the points key follows the stored mode.
+    GamePref::saveGameMode(game);
+    GamePref::savePoints(0);
+    GamePref::saveNivell(1);
+    openSceneStatic(GameScene);
+}
+
+std::string SceneManagerZorvan::loadedLevelName() { return engine::Engine::current().sceneName(); }
+
+LUMETTO_COMPONENT(SceneManagerZorvan) {
+    f.method("openScene", static_cast<void (SceneManagerZorvan::*)(const std::string&)>(&SceneManagerZorvan::openScene))
+        .method("openScene", static_cast<void (SceneManagerZorvan::*)(int)>(&SceneManagerZorvan::openScene));
+}

@@ -1,0 +1,129 @@
+// The real program, headless, playing whole games by itself; its stored files are read back with SQLite.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PlayerRun {
+    int status = -1;
+    std::vector<std::string> lines;  // stdout
+};
+
+PlayerRun play(const fs::path& data, const std::string& args) {
+    std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(LUMETTO_PLAYER) +
+                      "' --headless --data-dir '" + data.string() + "' " + args + " 2>/dev/null";
+    PlayerRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) {
+        std::string l = buf;
+        if (!l.empty() && l.back() == '\n') l.pop_back();
+        r.lines.push_back(l);
+    }
+    r.status = p ? pclose(p) : -1;
+    return r;
+}
+
+// Reads one value of the settings store as text; "" when absent.
+std::string pref(const fs::path& data, const std::string& key, const char* db = "prefs.db",
+                 const char* sql = "SELECT value FROM prefs WHERE key = ?") {
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2((data / db).c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+struct GameLine {
+    int n, mode, level, points, coins;
+};
+
+std::vector<GameLine> parse(const PlayerRun& r) {
+    static const std::regex re(R"(^game (\d+): mode (\d+), level (-?\d+), points (-?\d+), coins (-?\d+)$)");
+    std::vector<GameLine> out;
+    for (auto& l : r.lines) {
+        std::smatch m;
+        if (std::regex_match(l, m, re))
+            out.push_back({std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5])});
+    }
+    return out;
+}
+
+class AutoplayRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = fs::temp_directory_path() /
+               ("lumetto-e2e-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+    }
+    void TearDown() override { fs::remove_all(data); }
+    fs::path data;
+};
+
+TEST_F(AutoplayRun, PerfectGamesClimbAllTwentyOneLevelsAndStoreTheirProgress) {
+    PlayerRun r = play(data, "--autoplay 2 --mode 7 --accuracy 1 --seed 7 --system-language en");
+    ASSERT_EQ(r.status, 0);
+    auto games = parse(r);
+    ASSERT_EQ(games.size(), 2u) << (r.lines.empty() ? "" : r.lines.back());
+    for (auto& g : games) {
+        EXPECT_EQ(g.mode, 7);
+        EXPECT_EQ(g.level, 21);
+        EXPECT_GT(g.points, 10000);
+    }
+    EXPECT_EQ(pref(data, "NIVELL_GAME_MAXen"), "22");
+    EXPECT_EQ(pref(data, "POINTS_TEMA_GAME7en"), std::to_string(games.back().points));
+    EXPECT_EQ(pref(data, "game_coins"), std::to_string(games.back().coins));
+}
+
+TEST_F(AutoplayRun, AlwaysWrongEndsAtLevelZeroWithNoPointsAndNoCoins) {
+    PlayerRun r = play(data, "--autoplay 1 --mode 3 --accuracy 0 --seed 1 --system-language en");
+    ASSERT_EQ(r.status, 0);
+    auto games = parse(r);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].mode, 3);
+    EXPECT_EQ(games[0].level, 0);
+    EXPECT_EQ(games[0].points, 0);
+    EXPECT_EQ(games[0].coins, 250);  // the first-run coins only
+}
+
+TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
+    PlayerRun r = play(data, "--autoplay 4 --mode 7 --accuracy 0.9 --seed 11 --system-language en");
+    ASSERT_EQ(r.status, 0);
+    auto games = parse(r);
+    ASSERT_EQ(games.size(), 4u);
+    int coins = 250, bestLevel = 0, bestPoints = 0;
+    for (auto& g : games) {
+        if (g.points >= 2) coins += 10;
+        EXPECT_EQ(g.coins, coins) << "game " << g.n;
+        bestLevel = std::max(bestLevel, g.level);
+        bestPoints = std::max(bestPoints, g.points);
+    }
+    EXPECT_EQ(pref(data, "LEVEL77en"), std::to_string(bestLevel));
+    EXPECT_EQ(pref(data, "14en"), std::to_string(bestPoints));
+}
+
+TEST_F(AutoplayRun, BadCommandLinesExitWithStatusTwo) {
+    for (const char* args : {"--no-such-option", "--mode 9", "--accuracy 1.5", "--autoplay", "--frames x"}) {
+        PlayerRun r = play(data, args);
+        EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << args;
+    }
+}
+
+}  // namespace

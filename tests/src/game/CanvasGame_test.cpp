@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include "coins/CoinsHelper.h"
+#include "common/Logs.h"
+#include "device/Util.h"
+#include "engine/ui/Button.h"
+#include "game/ButtonAnswer.h"
+#include "game/CanvasGame.h"
+#include "game/DataBaseAccess.h"
+#include "game/GamePref.h"
+#include "game/Timer.h"
+#include "game/TimerSeconds.h"
+#include "online/GameServicesClient.h"
+#include "shell/SceneManagerZorvan.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// The real game scene on the real English pack, driven by calls on its controller.
+class CanvasGameTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Logs::isDebug = false;
+        DataBaseAccess::reset();
+        GameServicesClient::reset();
+        prefs().setString("IDIOMA", "en");
+        SceneManagerZorvan::goToScene(7);
+        frames(1);  // the scene change happens at the end of the frame
+        ASSERT_EQ(eng->sceneName(), "GameScene");
+        game = comp<CanvasGame>("Canvas");
+        ASSERT_NE(game, nullptr);
+        frames(1);  // start: the first question is drawn
+    }
+    void TearDown() override {
+        Logs::isDebug = true;
+        EngineFixture::TearDown();
+    }
+
+    // Answers the question shown and waits for the answer sequence (1.9 s) to finish.
+    void answer(bool right) {
+        game->buttonClick(right ? game->correctAnswer : 1 - game->correctAnswer);
+        eng->runSeconds(2.0);
+    }
+    int level() { return GamePref::getNivell(); }
+    engine::Color mark(int lvl) {
+        return game->selectorDePreguntaActual->child(size_t(lvl - 1))->getComponent<engine::Image>()->color;
+    }
+    bool usable(ButtonAnswer* b) { return b->gameObject().getComponent<engine::Button>()->isInteractable(); }
+
+    CanvasGame* game = nullptr;
+};
+
+TEST_F(CanvasGameTest, ASecondPressWhileTheFirstIsProcessedIsIgnored) {
+    game->buttonClick(game->correctAnswer);
+    game->buttonClick(1 - game->correctAnswer);
+    eng->runSeconds(2.0);
+    EXPECT_EQ(level(), 2);
+}
+
+TEST_F(CanvasGameTest, ARightAnswerInTheFirstRunningSecondScores995) {
+    frames(10);  // released after 0.1 s: the countdown shows 199
+    ASSERT_EQ(game->timer->seconds, 199);
+    answer(true);
+    EXPECT_EQ(GamePref::getPoints(), 995);
+    EXPECT_EQ(game->textScore->text, "995");
+}
+
+TEST_F(CanvasGameTest, AFallFromLevelSevenAfterReachingNineRepaintsTheLadderAndReplaysTheQuestions) {
+    const std::string firstQuestion = game->textQuestion->text;
+    for (int i = 0; i < 8; ++i) answer(true);  // reach level 9
+    ASSERT_EQ(level(), 9);
+    answer(false);
+    ASSERT_EQ(level(), 1);
+    EXPECT_EQ(game->textQuestion->text, firstQuestion);  // the same questions come back in order
+    for (int i = 0; i < 6; ++i) answer(true);
+    ASSERT_EQ(level(), 7);
+    const int pointsBefore = GamePref::getPoints();
+    answer(false);
+    EXPECT_EQ(level(), 1);
+    EXPECT_EQ(GamePref::getNivellMaxArribat(), 9);
+    EXPECT_EQ(mark(1), game->colorActual);
+    for (int l = 2; l <= 8; ++l) EXPECT_EQ(mark(l), game->colorPassatAntic) << l;
+    EXPECT_EQ(mark(9), game->colorMaxim);
+    for (int l = 10; l <= 21; ++l) EXPECT_EQ(mark(l), game->colorPerDesbloquejar) << l;
+    EXPECT_EQ(game->preguntes.size(), 9u);
+    for (int i = 0; i < 8; ++i) answer(true);  // levels reached before score nothing
+    EXPECT_EQ(GamePref::getPoints(), pointsBefore);
+    answer(true);  // level 9 was reached but never answered
+    EXPECT_GT(GamePref::getPoints(), pointsBefore);
+}
+
+TEST_F(CanvasGameTest, TheLastLevelStores22AndOpensTheResults) {
+    for (int i = 0; i < 20; ++i) answer(true);
+    ASSERT_EQ(level(), 21);
+    game->buttonClick(game->correctAnswer);
+    eng->runSeconds(1.95);
+    frames(1);
+    EXPECT_EQ(GamePref::getNivell(), 22);
+    EXPECT_EQ(GamePref::getNivellMaxArribat(), 22);
+    EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+}
+
+TEST_F(CanvasGameTest, TheOverallTimeRunningOutDuringAnAnswerScoresMinusFiveAndOpensTheResultsFourSecondsLater) {
+    frames(10);
+    game->timer->upTime(-198);  // about 1.x seconds left
+    double pressAt = eng->time().time;
+    while (game->timer->seconds > 0) frames(1);
+    eng->runSeconds(0.5);  // the last second is running; the answer is scored 0.9 s after the press
+    game->buttonClick(game->correctAnswer);
+    while (!game->timer->isTimeFinish) frames(1);
+    double timeOut = eng->time().time;
+    EXPECT_GT(timeOut, pressAt);
+    eng->runSeconds(1.5);
+    EXPECT_EQ(GamePref::getPoints(), -5);
+    EXPECT_EQ(level(), 1);  // after the time-out the sequence stops: no next level, no new question
+    EXPECT_EQ(game->preguntes.size(), 1u);
+    EXPECT_TRUE(game->imageTime->activeSelf());
+    while (eng->time().time < timeOut + 3.95) frames(1);
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+    eng->runSeconds(0.1);
+    EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+}
+
+TEST_F(CanvasGameTest, JokersChargeTwentyCoinsAndAddTimeOnlyWhenTheBalanceAllows) {
+    CoinsHelper::saveCoins(30);
+    frames(10);
+    float q = game->timerPregunta->seconds, g = game->timer->seconds;
+    game->OnClickMoreTimePregunta();
+    EXPECT_EQ(CoinsHelper::getCoins(), 10);
+    EXPECT_EQ(game->timerPregunta->seconds, q + 10);
+    game->OnClickMoreTimeGeneral();  // 10 coins: nothing happens
+    EXPECT_EQ(CoinsHelper::getCoins(), 10);
+    EXPECT_EQ(game->timer->seconds, g);
+    CoinsHelper::saveCoins(20);
+    game->OnClickMoreTimeGeneral();
+    EXPECT_EQ(CoinsHelper::getCoins(), 0);
+    EXPECT_EQ(game->timer->seconds, g + 20);
+}
+
+TEST_F(CanvasGameTest, AQuestionTimeOutFallsBackToLevelOneWithoutScoring) {
+    answer(true);
+    answer(true);
+    ASSERT_EQ(level(), 3);
+    int points = GamePref::getPoints();
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    frames(1);  // the question countdown has run out: buttons locked, texts emptied
+    EXPECT_FALSE(usable(game->buttonAnswer1.get()));
+    EXPECT_EQ(game->textQuestion->text, "");
+    eng->runSeconds(0.3);
+    EXPECT_EQ(level(), 1);
+    EXPECT_EQ(GamePref::getPoints(), points);
+    EXPECT_TRUE(usable(game->buttonAnswer1.get()));
+    EXPECT_FALSE(game->textQuestion->text.empty());
+}
+
+TEST_F(CanvasGameTest, TheReportCarriesTheQuestionsOfTheLastTwoLevels) {
+    answer(true);
+    answer(true);  // level 3 shown for the first time
+    auto questionOf = [](const std::string& line) {
+        auto a = line.find(';'), b = line.find(';', a + 1);
+        return line.substr(a + 1, b - a - 1);
+    };
+    std::string q2 = questionOf(game->preguntes[1]), q3 = questionOf(game->preguntes[2]);
+    game->buttonClickReportQuestion();
+    ASSERT_FALSE(urls->opened.empty());
+    std::string expected = Util::MyEscapeURL("2- " + q2 + "\r\n\r\n1- " + q3 + "\r\n");
+    EXPECT_NE(urls->opened.back().find(expected), std::string::npos) << urls->opened.back();
+}
+
+TEST_F(CanvasGameTest, ALineWithoutFieldsShowsNothingToAnswerAndTheCountdownStillFallsBack) {
+    game->preguntes.assign(1, "an install error");
+    game->resetGame();
+    EXPECT_EQ(game->textQuestion->text, "");
+    EXPECT_FALSE(usable(game->buttonAnswer1.get()));
+    EXPECT_FALSE(usable(game->buttonAnswer2.get()));
+    eng->runSeconds(5.5);
+    EXPECT_EQ(level(), 1);
+}
+
+TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
+    EXPECT_EQ(eng->services().sleepTimeout, -1);
+    eng->openScene("MainScene");
+    EXPECT_EQ(eng->services().sleepTimeout, 1);
+}
+
+}  // namespace
