@@ -105,26 +105,24 @@ void Draw_Question(benchmark::State& state) {
 }
 BENCHMARK(Draw_Question);
 
-}  // namespace
-
-namespace {
-void Draw_PartWrites(benchmark::State& state) {
+// The draw's own costs beside the query, each as a share of the baseline.
+void Draw_PartTwoWrites(benchmark::State& state) {
     setup();
     int i = 0;
-    for (auto _ : state) DataBaseAccess::savePreguntaActual("3;Which of these is the answer to question number 123?;Right answer 5;Wrong answer 5;" + std::to_string(++i % 2));
+    for (auto _ : state)
+        DataBaseAccess::savePreguntaActual("3;Which of these is the answer to question number 5?;Right answer 5;Wrong answer 5;" +
+                                           std::to_string(++i % 2));
 }
-BENCHMARK(Draw_PartWrites);
-void Draw_PartDeciphers(benchmark::State& state) {
-    const std::string a = QuestionPack::encipher("Which of these is the answer to question number 123?"), b = QuestionPack::encipher("Right answer 5");
+BENCHMARK(Draw_PartTwoWrites);
+
+void Draw_PartTwoDeciphers(benchmark::State& state) {
+    const std::string question = QuestionPack::encipher("Which of these is the answer to question number 5?");
+    const std::string right = QuestionPack::encipher("Right answer 5");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(StringUtil::DecryptUsernamePassword(a));
-        benchmark::DoNotOptimize(StringUtil::DecryptUsernamePassword(b));
+        benchmark::DoNotOptimize(StringUtil::DecryptUsernamePassword(question));
+        benchmark::DoNotOptimize(StringUtil::DecryptUsernamePassword(right));
     }
 }
-BENCHMARK(Draw_PartDeciphers);
-void Draw_PartConnection(benchmark::State& state) {
-    setup();
-    for (auto _ : state) benchmark::DoNotOptimize(DataBaseAccess::getConnection());
-}
-BENCHMARK(Draw_PartConnection);
-}
+BENCHMARK(Draw_PartTwoDeciphers);
+
+}  // namespace

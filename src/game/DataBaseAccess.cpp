@@ -20,6 +20,7 @@
 #include "game/GamePref.h"
 #include "game/preguntes.h"
 #include "i18n/Idioma.h"
+#include "shell/AppParams.h"
 
 namespace fs = std::filesystem;
 
@@ -131,8 +132,8 @@ void DataBaseAccess::savePreguntaActual(const std::string& pregunta) {
 }
 void DataBaseAccess::savePreguntaActual2(const std::string& pregunta) { Prefs::setString(QUESTION2, pregunta); }
 
-bool DataBaseAccess::isDeleteBDD() { return Prefs::getInt(DELETE_DBB, 0) == 0; }
-void DataBaseAccess::saveDeleteDBB(bool isDelete) { Prefs::setInt(DELETE_DBB, isDelete ? 1 : 0); }
+bool DataBaseAccess::isDeleteBDD() { return Prefs::getInt(AppParams::deleteDBB, 0) == 0; }
+void DataBaseAccess::saveDeleteDBB(bool isDelete) { Prefs::setInt(AppParams::deleteDBB, isDelete ? 1 : 0); }
 
 void DataBaseAccess::clearRespostes(int nivell) {
     if (nivell <= 1) respostes.clear();

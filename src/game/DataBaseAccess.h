@@ -35,8 +35,6 @@ public:
     static inline const std::string TAULA = "preguntes";
     static inline const std::string QUESTION = "QUESTION_ACTUAL";
     static inline const std::string QUESTION2 = "QUESTION_ACTUAL2";
-    // The once-per-version discard flag; a new version starts it afresh under a new name.
-    static inline const std::string DELETE_DBB = "DELETE_DBB_31";
     // A sound pack leaves at least one new right answer for every level of a game, so the redraw
     // ends long before this (see the closing note of the draw).
     static constexpr int MAX_DRAWS = 1000;

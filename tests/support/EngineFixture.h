@@ -16,7 +16,9 @@
 // An engine on the manual clock with a store in memory, the recording fakes and the built app package.
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { makeEngine(); }
+    void SetUp() override { makeEngine(display()); }
+    // Tests that look at pixels draw offscreen.
+    virtual engine::EngineConfig::Display display() const { return engine::EngineConfig::Display::None; }
     void TearDown() override {
         eng.reset();
         std::error_code ec;

@@ -1,4 +1,10 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/render/sdl/Backend.h"
 
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
@@ -182,6 +188,61 @@ TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
     EXPECT_EQ(eng->services().sleepTimeout, -1);
     eng->openScene("MainScene");
     EXPECT_EQ(eng->services().sleepTimeout, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The game screen as a player sees it: drawn offscreen, pixels read back, pictures kept for review.
+class CanvasGamePictures : public CanvasGameTest {
+protected:
+    void SetUp() override {
+        shots = std::filesystem::temp_directory_path() / "lumetto-game-screens";
+        std::filesystem::create_directories(shots);
+        CanvasGameTest::SetUp();
+    }
+    // Pixel colour at a reference-canvas point of the drawn frame; the frame is also saved as name.png.
+    engine::Color capture(const std::string& name, float x, float y) {
+        engine::Color out;
+        eng->captureScreen([&](SDL_Surface* s) {
+            engine::savePng(s, (shots / (name + ".png")).string(), nullptr);
+            float scale = eng->viewScale();
+            auto* p = static_cast<uint8_t*>(s->pixels) + int(y * scale) * s->pitch + int(x * scale) * 4;
+            out = engine::Color{p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1};
+        });
+        frames(1);
+        return out;
+    }
+    static bool near(const engine::Color& a, const engine::Color& b) {
+        return std::abs(a.r - b.r) < 0.03f && std::abs(a.g - b.g) < 0.03f && std::abs(a.b - b.b) < 0.03f;
+    }
+    engine::EngineConfig::Display display() const override { return engine::EngineConfig::Display::Offscreen; }
+    engine::RectF markRect(int lvl) { return game->selectorDePreguntaActual->child(size_t(lvl - 1))->worldRect(); }
+    std::filesystem::path shots;
+};
+
+TEST_F(CanvasGamePictures, TheLadderShowsWhereThePlayerIsAndHowFarTheyGot) {
+    capture("level-1", 0, 0);
+    for (int i = 0; i < 8; ++i) answer(true);
+    answer(false);
+    for (int i = 0; i < 6; ++i) answer(true);
+    answer(false);  // back to level 1 after reaching 9
+    engine::RectF m1 = markRect(1), m5 = markRect(5), m9 = markRect(9), m12 = markRect(12);
+    // Sample the left edge of each mark, clear of its number.
+    EXPECT_TRUE(near(capture("level-9-after-fall", m9.x + 8, m9.y + m9.h / 2), game->colorMaxim));
+    EXPECT_TRUE(near(capture("level-9-after-fall", m5.x + 8, m5.y + m5.h / 2), game->colorPassatAntic));
+    EXPECT_TRUE(near(capture("level-9-after-fall", m12.x + 8, m12.y + m12.h / 2), game->colorPerDesbloquejar));
+    EXPECT_TRUE(near(capture("level-9-after-fall", m1.x + 10, m1.y + m1.h / 2), game->colorActual));
+}
+
+TEST_F(CanvasGamePictures, TheTimeOverPictureCoversTheScreenWhenTheGameTimeRunsOut) {
+    game->timer->upTime(-199);
+    while (!game->timer->isTimeFinish) frames(1);
+    eng->runSeconds(0.5);
+    engine::RectF pic = game->imageTime->find("Picture")->worldRect();
+    engine::Color c = capture("time-over", pic.x + pic.w / 2, pic.y + pic.h * 0.75f);
+    EXPECT_TRUE(near(c, engine::Color{0.898f, 0.224f, 0.208f, 1})) << c.r << " " << c.g << " " << c.b;  // the red clock face
 }
 
 }  // namespace
