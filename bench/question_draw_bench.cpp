@@ -126,3 +126,37 @@ void Draw_PartTwoDeciphers(benchmark::State& state) {
 BENCHMARK(Draw_PartTwoDeciphers);
 
 }  // namespace
+namespace {
+void Draw_XWrapperQuery(benchmark::State& state) {
+    const std::string path = setup().dbPath();
+    std::vector<std::string> queries;
+    for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
+    size_t i = 0;
+    for (auto _ : state) {
+        DataBaseAccess::Connection c(path);
+        benchmark::DoNotOptimize(c.query(queries[i++ % queries.size()]));
+    }
+}
+BENCHMARK(Draw_XWrapperQuery);
+void Draw_XGetConnectionQuery(benchmark::State& state) {
+    setup();
+    std::vector<std::string> queries;
+    for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
+    size_t i = 0;
+    for (auto _ : state) {
+        auto c = DataBaseAccess::getConnection();
+        benchmark::DoNotOptimize(c->query(queries[i++ % queries.size()]));
+    }
+}
+BENCHMARK(Draw_XGetConnectionQuery);
+void Draw_XReads(benchmark::State& state) {
+    setup();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GamePref::getGameMode());
+        benchmark::DoNotOptimize(DataBaseAccess::getDBInstallPath());
+        benchmark::DoNotOptimize(DataBaseAccess::isDeleteBDD());
+        benchmark::DoNotOptimize(DataBaseAccess::getPreguntaActual());
+    }
+}
+BENCHMARK(Draw_XReads);
+}

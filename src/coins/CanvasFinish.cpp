@@ -12,7 +12,7 @@
 
 namespace {
 // The results screen's burst: one coin every 0.1 s after a first second, each flying 0.2 s.
-constexpr float kFlightTime = 0.2f, kSpacing = 0.1f, kFirstWait = 1.0f, kFinalWait = 0.2f;
+constexpr double kSpacing = 0.1, kFirstWait = 1.0, kFinalWait = 0.2;  // flights take the coin's own 0.2 s
 }  // namespace
 
 void CanvasFinish::onEnable() {
@@ -36,7 +36,7 @@ void CanvasFinish::onEnable() {
 
 engine::Task CanvasFinish::createCoinsEffect() {
     return CoinBurst::run({coinEffectPref, coinsNewCoins, coinsUpMeter, paquetCoin, textCoinDown},
-                          {kFlightTime, kSpacing, kFirstWait, kFinalWait}, [this] { return coinsToUp; });
+                          {std::nullopt, kSpacing, kFirstWait, kFinalWait}, [this] { return coinsToUp; });
 }
 
 void CanvasFinish::onDisable() { CoinBurst::payRest(finishCoins); }

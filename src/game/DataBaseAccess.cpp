@@ -188,9 +188,8 @@ void DataBaseAccess::deleteDB() {
     }
 }
 
-void DataBaseAccess::installDB() {
+void DataBaseAccess::installDB(const std::string& dbPath) {
     const std::string folder = dataFolder();
-    const std::string dbPath = getDBInstallPath();
     if (fs::exists(dbPath)) return;
 
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
@@ -222,12 +221,13 @@ void DataBaseAccess::installDB() {
 
 std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::getConnection() {
     deleteDB();
+    const std::string path = getDBInstallPath();
     try {
-        installDB();
+        installDB(path);
     } catch (const std::exception& e) {
         savePreguntaActual(e.what());
     }
-    return std::make_unique<Connection>(getDBInstallPath());
+    return std::make_unique<Connection>(path);
 }
 
 // --- the draw ---

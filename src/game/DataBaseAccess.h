@@ -74,6 +74,6 @@ public:
     static void reset();
 
 private:
-    static void installDB();
+    static void installDB(const std::string& dbPath);
     static std::mt19937& rnd();
 };

@@ -41,30 +41,33 @@ protected:
 TEST_F(ButtonAnswerTest, EachStateSetsTheBackgroundAndOnlyNormalAndInteractableTouchTheUsableFlag) {
     struct Case {
         const char* name;
-        void (ButtonAnswer::*op)();
+        // A lambda rather than a pointer to member: GCC 12 under ASan calls through a garbage pointer
+        // when such pointers sit in a constant array.
+        std::function<void(ButtonAnswer&)> op;
         bool usableBefore;
         engine::Color background;
         bool usableAfter;
+        bool whiteText = false;
     };
-    const Case cases[] = {
-        {"resting from locked", &ButtonAnswer::setNormal, false, kNormal, true},
-        {"taken", &ButtonAnswer::setValidate, false, kValidate, false},
-        {"taken, released", &ButtonAnswer::setNormalInteractable, false, kNormal, false},
-        {"released on a usable button", &ButtonAnswer::setNormalInteractable, true, kNormal, true},
-        {"right", &ButtonAnswer::setCorrect, false, kCorrect, false},
-        {"wrong", &ButtonAnswer::setINCorrect, false, kIncorrect, false},
-        {"validate leaves a usable button usable", &ButtonAnswer::setValidate, true, kValidate, true},
-        {"made unusable", &ButtonAnswer::setColorInteractable, true, kInteractable, false},
+    const std::vector<Case> cases = {
+        {"resting from locked", [](ButtonAnswer& b) { b.setNormal(); }, false, kNormal, true},
+        {"taken", [](ButtonAnswer& b) { b.setValidate(); }, false, kValidate, false},
+        {"taken, released", [](ButtonAnswer& b) { b.setNormalInteractable(); }, false, kNormal, false},
+        {"released on a usable button", [](ButtonAnswer& b) { b.setNormalInteractable(); }, true, kNormal, true},
+        {"right", [](ButtonAnswer& b) { b.setCorrect(); }, false, kCorrect, false},
+        {"wrong", [](ButtonAnswer& b) { b.setINCorrect(); }, false, kIncorrect, false},
+        {"validate leaves a usable button usable", [](ButtonAnswer& b) { b.setValidate(); }, true, kValidate, true},
+        {"made unusable", [](ButtonAnswer& b) { b.setColorInteractable(); }, true, kInteractable, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         button->setInteractable(c.usableBefore);
         background->color = engine::Color{0.2f, 0.2f, 0.2f, 1};
         label->color = kLayoutText;
-        (answer->*c.op)();
+        c.op(*answer);
         EXPECT_EQ(background->color, c.background);
         EXPECT_EQ(button->isInteractable(), c.usableAfter);
-        EXPECT_EQ(label->color, c.op == &ButtonAnswer::setColorInteractable ? kWhite : kLayoutText);
+        EXPECT_EQ(label->color, c.whiteText ? kWhite : kLayoutText);
     }
 }
 

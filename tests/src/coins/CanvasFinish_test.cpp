@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "coins/CanvasFinish.h"
+#include "coins/CoinsHelper.h"
+#include "common/Logs.h"
+#include "engine/platform/GameServices.h"
+#include "engine/platform/IosShareBridge.h"
+#include "engine/ui/Button.h"
+#include "game/GamePref.h"
+#include "online/GameServicesClient.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+// The real results scene after a game whose points and furthest level are stored as given.
+class CanvasFinishTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Logs::isDebug = false;
+        auto rec = std::make_unique<engine::RecordingGameServices>();
+        services = rec.get();
+        GameServicesClient::set(std::move(rec));
+        prefs().setString("IDIOMA", "en");
+        GamePref::saveGameMode(7);
+        CoinsHelper::saveCoins(100);
+        prefs().setInt("firts_time_coins_1", 1);  // the first-run grant is not under test here
+    }
+    bool reported(const std::string& what) const {
+        for (auto& c : services->calls)
+            if (c.find(what) != std::string::npos) return true;
+        return false;
+    }
+    void TearDown() override {
+        GameServicesClient::reset();
+        Logs::isDebug = true;
+        EngineFixture::TearDown();
+    }
+    void show(int points, int furthestLevel) {
+        GamePref::savePoints(points);
+        GamePref::saveNivellMaxArribat(furthestLevel);
+        eng->openScene("FinishGameScene");
+        finish = comp<CanvasFinish>("Canvas");
+        ASSERT_NE(finish, nullptr);
+    }
+    std::string text(const std::string& path) { return comp<engine::Text>(path)->text; }
+
+    engine::RecordingGameServices* services = nullptr;
+    CanvasFinish* finish = nullptr;
+};
+
+TEST_F(CanvasFinishTest, AGameOfZeroOrOnePointEarnsNothingAndHidesTheBag) {
+    for (int points : {0, 1}) {
+        CoinsHelper::saveCoins(100);
+        show(points, 3);
+        EXPECT_FALSE(find("Canvas/Bag")->activeSelf());
+        eng->runSeconds(3);
+        eng->openScene("MainScene");
+        EXPECT_EQ(CoinsHelper::getCoins(), 100) << points;
+    }
+}
+
+TEST_F(CanvasFinishTest, TwoPointsEarnTenCoinsThatLandOneByOne) {
+    show(2, 2);
+    EXPECT_EQ(text("Canvas/Bag/Coins"), "+10");
+    eng->runSeconds(1.5);
+    int midway = CoinsHelper::getCoins();
+    EXPECT_GT(midway, 100);
+    EXPECT_LT(midway, 110);
+    eng->runSeconds(1.0);
+    EXPECT_EQ(CoinsHelper::getCoins(), 110);
+    EXPECT_FALSE(find("Canvas/Bag")->activeSelf());
+    EXPECT_EQ(text("Canvas/Wallet/Value"), "110");
+}
+
+TEST_F(CanvasFinishTest, LeavingDuringTheBurstStillPaysExactlyTen) {
+    show(500, 4);
+    eng->runSeconds(1.5);
+    comp<engine::Button>("Canvas/ButtonNextGame")->click();  // next game in the same topic
+    frames(1);
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+    EXPECT_EQ(CoinsHelper::getCoins(), 110);
+    frames(120);
+    EXPECT_EQ(CoinsHelper::getCoins(), 110);
+    EXPECT_EQ(GamePref::getPoints(), 0);
+    EXPECT_EQ(GamePref::getGameMode(), 7);
+}
+
+TEST_F(CanvasFinishTest, ShowsTheLevelBelowTheFurthestAndTheStoredBestsAndReportsTheBest) {
+    GamePref::saveBestScore(9000);
+    GamePref::saveBestLevel(15);
+    show(4200, 9);
+    EXPECT_EQ(text("Canvas/Points/Value"), "4200");
+    EXPECT_EQ(text("Canvas/Level/Value"), "8");
+    EXPECT_EQ(text("Canvas/BestPoints/Value"), "9000");
+    EXPECT_EQ(text("Canvas/BestLevel/Value"), "15");
+    EXPECT_EQ(prefs().getInt("14en"), 9000);
+    EXPECT_TRUE(reported(" 9000")) << ::testing::PrintToString(services->calls);
+    EXPECT_FALSE(reported(" 4200"));
+    show(9500, 22);  // a new best: stored, shown and reported
+    EXPECT_EQ(text("Canvas/Level/Value"), "21");
+    EXPECT_EQ(text("Canvas/BestPoints/Value"), "9500");
+    EXPECT_EQ(prefs().getInt("LEVEL77en"), 21);
+}
+
+TEST_F(CanvasFinishTest, TopicTilesShowTheBestOfEachTopic) {
+    GamePref::saveGameMode(3);
+    GamePref::saveBestScore(1234);
+    GamePref::saveGameMode(7);
+    show(10, 2);
+    frames(1);
+    EXPECT_EQ(text("Canvas/Topics/Tile3/Points"), "1234");
+    EXPECT_EQ(text("Canvas/Topics/Tile7/Points"), "10");
+    EXPECT_EQ(text("Canvas/Topics/Tile1/Points"), "0");
+}
+
+TEST_F(CanvasFinishTest, TheShareTextIsTheInvitationWithoutThePoints) {
+    eng->services().kind = engine::PlatformKind::IPhone;
+    show(4321, 5);
+    finish->sharePoints();
+    auto* ios = dynamic_cast<engine::RecordingIosShareBridge*>(eng->services().iosShare.get());
+    ASSERT_NE(ios, nullptr);
+    ASSERT_FALSE(ios->calls.empty());
+    EXPECT_EQ(ios->calls.back().find("4321"), std::string::npos) << ios->calls.back();
+    EXPECT_NE(ios->calls.back().find("Lumetto"), std::string::npos) << ios->calls.back();
+}
+
+}  // namespace
