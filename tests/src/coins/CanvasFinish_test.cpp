@@ -1,4 +1,9 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/render/sdl/Backend.h"
 
 #include "coins/CanvasFinish.h"
 #include "coins/CoinsHelper.h"
@@ -123,6 +128,31 @@ TEST_F(CanvasFinishTest, TheShareTextIsTheInvitationWithoutThePoints) {
     ASSERT_FALSE(ios->calls.empty());
     EXPECT_EQ(ios->calls.back().find("4321"), std::string::npos) << ios->calls.back();
     EXPECT_NE(ios->calls.back().find("Lumetto"), std::string::npos) << ios->calls.back();
+}
+
+}  // namespace
+
+namespace {
+
+class CanvasFinishPicture : public CanvasFinishTest {
+protected:
+    engine::EngineConfig::Display display() const override { return engine::EngineConfig::Display::Offscreen; }
+};
+
+TEST_F(CanvasFinishPicture, MidBurstSomeCoinsHaveLandedAndTheLabelCountsTheRest) {
+    show(3000, 8);
+    eng->runSeconds(1.55);
+    std::string label = text("Canvas/Bag/Coins");
+    int left = std::stoi(label.substr(1));
+    EXPECT_GT(left, 0);
+    EXPECT_LT(left, 10);
+    EXPECT_EQ(CoinsHelper::getCoins() + left, 110 - int(finish->gameObject().find("Bag/Launch")->childCount()));
+    bool saved = false;
+    eng->captureScreen([&](SDL_Surface* s) {
+        saved = engine::savePng(s, (std::filesystem::temp_directory_path() / "lumetto-results-burst.png").string(), nullptr);
+    });
+    frames(1);
+    EXPECT_TRUE(saved);
 }
 
 }  // namespace
