@@ -1,6 +1,8 @@
 // Engine costs against their nearest baselines; bench/run prints the ratios.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include "Baselines.h"
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -55,17 +57,7 @@ BENCHMARK(Settings_Read);
 constexpr int kW = 1080, kH = 1920;
 
 // Baseline: a bare SDL software frame that clears and presents the same size.
-void Frame_Baseline(benchmark::State& state) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 30, 42, 90, 255);
-        SDL_RenderClear(r);
-        SDL_RenderPresent(r);
-    }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-}
+void Frame_Baseline(benchmark::State& state) { bareSdlFrame(state, kW, kH); }
 BENCHMARK(Frame_Baseline);
 
 void Frame_MainScene(benchmark::State& state) {

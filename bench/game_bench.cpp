@@ -2,6 +2,8 @@
 // a whole 200-second game on the manual clock; bench/run prints the ratios.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include "Baselines.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,17 +19,7 @@ namespace {
 
 constexpr int kW = 1080, kH = 1920;
 
-void Frame_Baseline(benchmark::State& state) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 30, 42, 90, 255);
-        SDL_RenderClear(r);
-        SDL_RenderPresent(r);
-    }
-    SDL_DestroyRenderer(r);
-    SDL_FreeSurface(s);
-}
+void Frame_Baseline(benchmark::State& state) { bareSdlFrame(state, kW, kH); }
 BENCHMARK(Frame_Baseline);
 
 std::unique_ptr<engine::Engine> gameEngine(engine::EngineConfig::Display display, const fs::path& data) {

@@ -160,3 +160,39 @@ void Draw_XReads(benchmark::State& state) {
 }
 BENCHMARK(Draw_XReads);
 }
+#include <chrono>
+#include "game/preguntes.h"
+namespace {
+void Draw_XSteps(benchmark::State& state) {
+    setup();
+    double t[6] = {0};
+    int level = 0;
+    using C = std::chrono::steady_clock;
+    long n = 0;
+    for (auto _ : state) {
+        level = level % 21 + 1;
+        auto a = C::now();
+        DataBaseAccess::clearRespostes(level);
+        auto c = DataBaseAccess::getConnection();
+        auto b = C::now();
+        int tema = GamePref::getGameMode();
+        auto q = DataBaseAccess::getQuery(level, tema);
+        auto c2 = C::now();
+        auto rows = c->query(q);
+        auto d = C::now();
+        auto& row = rows.front();
+        preguntes p(std::get<int64_t>(row.at("dificultat")), std::get<std::string>(row.at("pregunta")), std::get<std::string>(row.at("solucio")), std::get<std::string>(row.at("resposta1")));
+        p.shufleQuestion();
+        auto e = C::now();
+        if (state.range(0)) DataBaseAccess::savePreguntaActual(p.shufledQuestion());
+        auto f = C::now();
+        c.reset();
+        auto g = C::now();
+        t[0] += (b - a).count(); t[1] += (c2 - b).count(); t[2] += (d - c2).count(); t[3] += (e - d).count(); t[4] += (f - e).count(); t[5] += (g-f).count();
+        ++n;
+    }
+    state.counters["conn"] = t[0] / n; state.counters["mode"] = t[1] / n; state.counters["query"] = t[2] / n;
+    state.counters["record"] = t[3] / n; state.counters["save"] = t[4] / n; state.counters["close"] = t[5] / n;
+}
+BENCHMARK(Draw_XSteps)->Arg(0)->Arg(1);
+}

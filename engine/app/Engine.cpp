@@ -224,6 +224,19 @@ void Engine::pollWindowEvents() {
     }
 }
 
+// The active top-level objects, in the order they draw: by their canvas's sorting order, then as laid out.
+std::vector<GameObject*> Engine::drawOrder() const {
+    std::vector<GameObject*> roots;
+    for (auto& ch : scene_->root().children())
+        if (ch->activeSelf() && !ch->isDestroyed()) roots.push_back(ch.get());
+    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
+        auto* ca = a->getComponent<Canvas>();
+        auto* cb = b->getComponent<Canvas>();
+        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
+    });
+    return roots;
+}
+
 // Topmost object under the point that takes presses, in reverse draw order.
 GameObject* Engine::hitTest(float x, float y) {
     GameObject* hit = nullptr;
@@ -241,15 +254,8 @@ GameObject* Engine::hitTest(float x, float y) {
         for (auto& ch : g.children())
             if (ch->activeSelf() && !ch->isDestroyed()) walk(*ch, r);
     };
-    std::vector<GameObject*> roots;
-    for (auto& ch : scene_->root().children())
-        if (ch->activeSelf() && !ch->isDestroyed()) roots.push_back(ch.get());
-    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
-        auto* ca = a->getComponent<Canvas>();
-        auto* cb = b->getComponent<Canvas>();
-        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
-    });
-    RectF canvas{0, 0, 1080, 1920};
+    const RectF canvas{0, 0, 1080, 1920};
+    std::vector<GameObject*> roots = drawOrder();
     for (GameObject* r : roots) walk(*r, canvas);
     return hit;
 }
@@ -388,15 +394,8 @@ void Engine::drawTree(GameObject& g, const RectF& parentRect) {
 void Engine::draw() {
     renderer_->clear(Color{0, 0, 0, 1});
     if (!scene_) return;
-    std::vector<GameObject*> roots;
-    for (auto& ch : scene_->root().children())
-        if (ch->activeSelf() && !ch->isDestroyed()) roots.push_back(ch.get());
-    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
-        auto* ca = a->getComponent<Canvas>();
-        auto* cb = b->getComponent<Canvas>();
-        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
-    });
-    RectF canvas{0, 0, 1080, 1920};
+    const RectF canvas{0, 0, 1080, 1920};
+    std::vector<GameObject*> roots = drawOrder();
     for (GameObject* r : roots) drawTree(*r, canvas);
 }
 

@@ -143,6 +143,7 @@ private:
     void draw();
     void drawTree(GameObject& g, const RectF& parentRect);
     GameObject* hitTest(float x, float y);
+    std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
     void writePendingCaptures();
 

@@ -1,0 +1,17 @@
+#pragma once
+// Baselines shared by the benchmark programs.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+// A bare SDL software frame that clears and presents, at the size of the frames it is compared with.
+inline void bareSdlFrame(benchmark::State& state, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 30, 42, 90, 255);
+        SDL_RenderClear(r);
+        SDL_RenderPresent(r);
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(s);
+}
