@@ -31,7 +31,7 @@ struct Setup {
     Setup() {
         dir = fs::temp_directory_path() / ("lumetto-bench-draw-" + std::to_string(getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir / "pak");
+        fs::create_directories(dir);
         std::vector<QuestionPack::Question> rows;
         rows.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
@@ -68,38 +68,66 @@ Setup& setup() {
     return s;
 }
 
-// Baseline: open, run the draw's SELECT, read the four columns, close.
-void Draw_Baseline(benchmark::State& state) {
-    const std::string path = setup().dbPath();
+// Baseline: open, run the draw's SELECT, read the four columns the draw uses, close.
+struct BareQuery {
+    std::string path = setup().dbPath();
     std::vector<std::string> queries;
-    for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
-    size_t i = 0;
-    for (auto _ : state) {
+    size_t next = 0;
+    BareQuery() {
+        for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
+    }
+    bool operator()() {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, queries[i++ % queries.size()].c_str(), -1, &st, nullptr);
-        if (sqlite3_step(st) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 0));
-            benchmark::DoNotOptimize(sqlite3_column_int(st, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 2));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 3));
-        } else {
-            state.SkipWithError("the query found no row");
+        sqlite3_prepare_v2(db, queries[next++ % queries.size()].c_str(), -1, &st, nullptr);
+        const bool found = sqlite3_step(st) == SQLITE_ROW;
+        if (found) {
+            // What the draw reads: solucio, dificultat, pregunta, resposta1.
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 5));
+            benchmark::DoNotOptimize(sqlite3_column_int(st, 3));
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
+            benchmark::DoNotOptimize(sqlite3_column_text(st, 6));
         }
         sqlite3_finalize(st);
         sqlite3_close(db);
+        return found;
     }
+};
+
+// The game's draw: connection, query, two deciphers, shuffle, two settings writes, over a game's levels.
+struct Draw {
+    int level = 0;
+    void operator()() {
+        level = level % 21 + 1;
+        DataBaseAccess::GetQuestion(level);
+    }
+};
+
+// Each iteration runs both and times one, so that both see the same caches, files and machine load:
+// this machine is shared, and separate runs drift by more than the difference measured.
+void Draw_Baseline(benchmark::State& state) {
+    BareQuery bare;
+    Draw draw;
+    bool found = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        draw();
+        state.ResumeTiming();
+        found = bare() && found;
+    }
+    if (!found) state.SkipWithError("the query found no row");
 }
 BENCHMARK(Draw_Baseline);
 
-// The game's draw: connection, query, two deciphers, shuffle, two settings writes, over a game's levels.
 void Draw_Question(benchmark::State& state) {
-    setup();
-    int level = 0;
+    BareQuery bare;
+    Draw draw;
     for (auto _ : state) {
-        level = level % 21 + 1;
-        DataBaseAccess::GetQuestion(level);
+        state.PauseTiming();
+        bare();
+        state.ResumeTiming();
+        draw();
     }
     if (DataBaseAccess::getPreguntaActual().find(';') == std::string::npos) state.SkipWithError("the draw failed");
 }
@@ -126,73 +154,3 @@ void Draw_PartTwoDeciphers(benchmark::State& state) {
 BENCHMARK(Draw_PartTwoDeciphers);
 
 }  // namespace
-namespace {
-void Draw_XWrapperQuery(benchmark::State& state) {
-    const std::string path = setup().dbPath();
-    std::vector<std::string> queries;
-    for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
-    size_t i = 0;
-    for (auto _ : state) {
-        DataBaseAccess::Connection c(path);
-        benchmark::DoNotOptimize(c.query(queries[i++ % queries.size()]));
-    }
-}
-BENCHMARK(Draw_XWrapperQuery);
-void Draw_XGetConnectionQuery(benchmark::State& state) {
-    setup();
-    std::vector<std::string> queries;
-    for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
-    size_t i = 0;
-    for (auto _ : state) {
-        auto c = DataBaseAccess::getConnection();
-        benchmark::DoNotOptimize(c->query(queries[i++ % queries.size()]));
-    }
-}
-BENCHMARK(Draw_XGetConnectionQuery);
-void Draw_XReads(benchmark::State& state) {
-    setup();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(GamePref::getGameMode());
-        benchmark::DoNotOptimize(DataBaseAccess::getDBInstallPath());
-        benchmark::DoNotOptimize(DataBaseAccess::isDeleteBDD());
-        benchmark::DoNotOptimize(DataBaseAccess::getPreguntaActual());
-    }
-}
-BENCHMARK(Draw_XReads);
-}
-#include <chrono>
-#include "game/preguntes.h"
-namespace {
-void Draw_XSteps(benchmark::State& state) {
-    setup();
-    double t[6] = {0};
-    int level = 0;
-    using C = std::chrono::steady_clock;
-    long n = 0;
-    for (auto _ : state) {
-        level = level % 21 + 1;
-        auto a = C::now();
-        DataBaseAccess::clearRespostes(level);
-        auto c = DataBaseAccess::getConnection();
-        auto b = C::now();
-        int tema = GamePref::getGameMode();
-        auto q = DataBaseAccess::getQuery(level, tema);
-        auto c2 = C::now();
-        auto rows = c->query(q);
-        auto d = C::now();
-        auto& row = rows.front();
-        preguntes p(std::get<int64_t>(row.at("dificultat")), std::get<std::string>(row.at("pregunta")), std::get<std::string>(row.at("solucio")), std::get<std::string>(row.at("resposta1")));
-        p.shufleQuestion();
-        auto e = C::now();
-        if (state.range(0)) DataBaseAccess::savePreguntaActual(p.shufledQuestion());
-        auto f = C::now();
-        c.reset();
-        auto g = C::now();
-        t[0] += (b - a).count(); t[1] += (c2 - b).count(); t[2] += (d - c2).count(); t[3] += (e - d).count(); t[4] += (f - e).count(); t[5] += (g-f).count();
-        ++n;
-    }
-    state.counters["conn"] = t[0] / n; state.counters["mode"] = t[1] / n; state.counters["query"] = t[2] / n;
-    state.counters["record"] = t[3] / n; state.counters["save"] = t[4] / n; state.counters["close"] = t[5] / n;
-}
-BENCHMARK(Draw_XSteps)->Arg(0)->Arg(1);
-}

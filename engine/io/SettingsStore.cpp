@@ -37,6 +37,7 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
 struct SettingsStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
+    int depth = 0;  // open transaction() calls
     Stmt select, upsert, exists, remove, removeAll;
 
     ~Impl() {
@@ -117,6 +118,32 @@ struct SettingsStore::Impl {
                    "' failed: " + sqlite3_errmsg(db));
     }
 };
+
+void SettingsStore::transaction(const std::function<void()>& fn) {
+    if (impl_->depth > 0 || sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        // Already inside one, or the store cannot start one: each write commits on its own.
+        ++impl_->depth;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{impl_->depth};
+        fn();
+        return;
+    }
+    ++impl_->depth;
+    try {
+        fn();
+    } catch (...) {
+        --impl_->depth;
+        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    --impl_->depth;
+    if (sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        impl_->logError("commit", "*");
+        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SettingsStore::~SettingsStore() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,10 @@ public:
     void setInt(const std::string& key, int32_t v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
+
+    // Runs fn with its writes committed together, once, when it returns (nested calls join the
+    // outer one). A throw rolls them back and goes on to the caller.
+    void transaction(const std::function<void()>& fn);
 
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The running game's settings store, for the static classes that own settings keys.
@@ -12,4 +13,6 @@ void setFloat(const std::string& key, float v);
 void setString(const std::string& key, const std::string& v);
 bool hasKey(const std::string& key);
 void deleteKey(const std::string& key);
+// The writes of fn committed together.
+void transaction(const std::function<void()>& fn);
 }  // namespace Prefs

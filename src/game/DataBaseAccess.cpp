@@ -127,8 +127,11 @@ std::string DataBaseAccess::getDBEditorPathZip() {
 std::string DataBaseAccess::getPreguntaActual() { return Prefs::getString(QUESTION, ""); }
 std::string DataBaseAccess::getPreguntaActual2() { return Prefs::getString(QUESTION2, ""); }
 void DataBaseAccess::savePreguntaActual(const std::string& pregunta) {
-    savePreguntaActual2(getPreguntaActual());
-    Prefs::setString(QUESTION, pregunta);
+    // One commit for both lines: the pair never shows the new line twice, and a draw pays one write.
+    Prefs::transaction([&] {
+        savePreguntaActual2(getPreguntaActual());
+        Prefs::setString(QUESTION, pregunta);
+    });
 }
 void DataBaseAccess::savePreguntaActual2(const std::string& pregunta) { Prefs::setString(QUESTION2, pregunta); }
 

@@ -25,9 +25,10 @@ PKCSKeyGenerator::DesTransform PKCSKeyGenerator::Generate(const std::string& key
     Bytes result(static_cast<size_t>(segments) * 16);
     std::array<uint8_t, 16> previous{};
     for (int i = 0; i < segments; ++i) {
-        Bytes input;
-        if (i > 0) input.assign(previous.begin(), previous.end());
-        input.insert(input.end(), data.begin(), data.end());
+        Bytes input((i > 0 ? previous.size() : 0) + data.size());
+        auto at = input.begin();
+        if (i > 0) at = std::copy(previous.begin(), previous.end(), at);
+        std::copy(data.begin(), data.end(), at);
         auto digest = engine::crypto::md5(input);
         for (int n = 1; n < iterationsMd5; ++n) digest = engine::crypto::md5(Bytes(digest.begin(), digest.end()));
         std::copy(digest.begin(), digest.end(), result.begin() + 16 * i);

@@ -81,7 +81,6 @@ std::vector<uint8_t> QuestionPack::databaseBytes(const std::vector<Question>& qu
     insert.reset();
     d.exec("COMMIT;");
     d.exec(kIndex);
-    d.exec("ANALYZE;");
 
     sqlite3_int64 size = 0;
     unsigned char* data = sqlite3_serialize(d.db, "main", &size, 0);

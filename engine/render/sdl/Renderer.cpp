@@ -1,6 +1,7 @@
 #include "engine/render/sdl/Renderer.h"
 
 #include <SDL.h>
+#include <thai/thwbrk.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
@@ -123,6 +124,32 @@ bool clusterBoundary(const std::u32string& cps, size_t i) {
 // Thai is written without spaces between words: a line may break between two Thai clusters.
 bool thaiBreakBefore(const std::u32string& cps, size_t i) {
     return isThai(cps[i]) && isThai(cps[i - 1]) && clusterBoundary(cps, i);
+}
+
+// Where lines may break inside the Thai runs of [b, e), as offsets from b: between words, found with
+// libthai's dictionary, so a line never splits a word. Without the dictionary, between clusters.
+std::vector<char> thaiBreaks(const std::u32string& cps, size_t b, size_t e) {
+    static ThBrk* dictionary = th_brk_new(nullptr);
+    std::vector<char> out(e - b + 1, 0);
+    for (size_t i = b; i < e;) {
+        if (!isThai(cps[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < e && (isThai(cps[j]) || isCombining(cps[j]))) ++j;
+        std::vector<thwchar_t> run(cps.begin() + long(i), cps.begin() + long(j));
+        run.push_back(0);
+        std::vector<int> pos(j - i + 1);
+        int n = dictionary ? th_brk_wc_find_breaks(dictionary, run.data(), pos.data(), pos.size()) : -1;
+        if (n < 0)
+            for (size_t k = i + 1; k < j; ++k) out[k - b] = thaiBreakBefore(cps, k);
+        else
+            for (int k = 0; k < n; ++k)
+                if (pos[size_t(k)] > 0 && size_t(pos[size_t(k)]) < j - i) out[i + size_t(pos[size_t(k)]) - b] = 1;
+        i = j;
+    }
+    return out;
 }
 
 Uint8 channel(float v) {
@@ -388,6 +415,7 @@ struct Renderer::Impl {
             return;
         }
         constexpr size_t npos = std::numeric_limits<size_t>::max();
+        const std::vector<char> thai = thaiBreaks(cps, pb, pe);
         size_t pos = pb;
         while (pos < pe) {
             size_t bestEnd = npos, bestNext = pe, tooWideEnd = npos;
@@ -400,7 +428,7 @@ struct Renderer::Impl {
                 } else if (isBreakSpace(cps[i - 1]) && !isBreakSpace(cps[i])) {
                     end = trimEnd(cps, pos, i);
                     next = i;
-                } else if (thaiBreakBefore(cps, i)) {
+                } else if (thai[i - pb]) {
                     end = next = i;
                 } else {
                     continue;

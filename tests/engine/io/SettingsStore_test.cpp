@@ -172,3 +172,21 @@ TEST(SettingsStore, FailedWriteIsLoggedAndKeepsTheOldValue) {
     store->setInt("after", 2);
     EXPECT_EQ(store->getInt("after"), 2);
 }
+
+TEST(SettingsStoreTransaction, CommitsItsWritesTogetherAndRollsBackOnAThrow) {
+    auto store = engine::SettingsStore::inMemory();
+    store->transaction([&] {
+        store->setString("QUESTION_ACTUAL2", "old");
+        store->transaction([&] { store->setString("QUESTION_ACTUAL", "new"); });  // joins the outer one
+    });
+    EXPECT_EQ(store->getString("QUESTION_ACTUAL2"), "old");
+    EXPECT_EQ(store->getString("QUESTION_ACTUAL"), "new");
+    EXPECT_THROW(store->transaction([&] {
+        store->setInt("coins", 5);
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(store->hasKey("coins"));
+    store->setInt("coins", 7);  // the store goes on committing single writes
+    EXPECT_EQ(store->getInt("coins"), 7);
+}

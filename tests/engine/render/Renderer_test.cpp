@@ -260,9 +260,10 @@ TEST_F(RendererTest, ThaiAndMixedTextDrawWithBothFonts) {
     EXPECT_TRUE(logs_.empty()) << logs_.front();
 }
 
-TEST_F(RendererTest, WrapsAtSpacesBetweenThaiClustersAndInsideLongWords) {
+TEST_F(RendererTest, WrapsAtSpacesBetweenThaiWordsAndInsideLongWords) {
     const std::string words = "one two three four five six seven";
-    const std::string thai = "กขคงจฉชซดตถทธนบปผฝพฟภมยรลวสหอฮ";
+    const std::string thai = "กขคงจฉชซดตถทธนบปผฝพฟภมยรลวสหอฮ";  // no words: breaks between clusters
+    const std::string sentence = "ผมชอบกินข้าวผัดกับไข่ดาวทุกวันตอนเช้า";
     struct Case {
         std::string text;
         float width;
@@ -277,8 +278,8 @@ TEST_F(RendererTest, WrapsAtSpacesBetweenThaiClustersAndInsideLongWords) {
         {"first\nsecond", 1000, true, 2, 2},
         {"first\nsecond", 1000, false, 2, 2},
         {thai, 300, true, 3, 6},
-        // Thai breaks between clusters: it need not move whole to the next line.
-        {"ab " + thai, 300, true, 3, 6, 0.7f},
+        // Thai breaks between dictionary words: a sentence need not move whole to the next line.
+        {"ab " + sentence, 300, true, 2, 9, 0.6f},
         {"Supercalifragilisticexpialidocious", 300, true, 3, 6},
     };
     for (const Case& c : cases) {

@@ -67,7 +67,9 @@ TEST(PKCSKeyGenerator, DatabaseTextsDecipherWithTheBuildSettings) {
         ++checked;
         const std::string expected = v.plain;  // an empty text is passed on as it is
         EXPECT_EQ(StringUtil::DecryptUsernamePassword(v.cipher), expected) << v.cipher;
-        if (!v.plain.empty()) EXPECT_EQ(QuestionPack::encipher(v.plain), v.cipher);
+        if (!v.plain.empty()) {
+            EXPECT_EQ(QuestionPack::encipher(v.plain), v.cipher);
+        }
     }
     if (checked == 0) GTEST_SKIP() << "the build's cipher settings differ from the fixture's defaults";
 }
