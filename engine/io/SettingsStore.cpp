@@ -73,9 +73,7 @@ struct SettingsStore::Impl {
         exec("PRAGMA synchronous=NORMAL");
         exec(kSchema);
         select = prepare("SELECT type, value FROM prefs WHERE key = ?1");
-        upsert = prepare(
-            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        upsert = prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
         exists = prepare("SELECT 1 FROM prefs WHERE key = ?1");
         remove = prepare("DELETE FROM prefs WHERE key = ?1");
         removeAll = prepare("DELETE FROM prefs");
