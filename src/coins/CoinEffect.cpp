@@ -1,5 +1,7 @@
 #include "coins/CoinEffect.h"
 
+#include "game/StringUtil.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -66,10 +68,8 @@ void CoinEffect::setWorldPosition(engine::GameObject& g, engine::Vec2 p) {
 bool CoinEffect::countDown(const std::string& label, std::string& out) {
     std::string digits = label;
     std::erase(digits, '+');
-    digits = engine::utf8::trim(digits);
     int32_t n = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-    if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size()) return false;
+    if (!StringUtil::parseInt(digits, n)) return false;
     out = n == 1 ? std::string() : "+" + std::to_string(int32_t(uint32_t(n) - 1u));
     return true;
 }

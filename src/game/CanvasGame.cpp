@@ -1,7 +1,5 @@
 #include "game/CanvasGame.h"
 
-#include <charconv>
-
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
 #include "device/Util.h"
@@ -21,29 +19,8 @@
 
 namespace {
 
-std::vector<std::string> splitFields(const std::string& line) {
-    std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        size_t p = line.find(';', start);
-        out.push_back(line.substr(start, p == std::string::npos ? std::string::npos : p - start));
-        if (p == std::string::npos) break;
-        start = p + 1;
-    }
-    return out;
-}
-
-// A decimal integer with optional surrounding white space and sign; nothing else.
-bool parseInt(const std::string& s, int32_t& out) {
-    std::string t = engine::utf8::trim(s);
-    if (!t.empty() && t[0] == '+') t.erase(0, 1);
-    if (t.empty()) return false;
-    auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc() && p == t.data() + t.size();
-}
-
 std::string questionOf(const std::string& line) {
-    auto f = splitFields(line);
+    auto f = StringUtil::split(line, ';');
     return f.size() > 1 ? f[1] : std::string();
 }
 
@@ -99,9 +76,9 @@ void CanvasGame::getNewPregunta() {
     std::string line;
     if (level >= 1 && size_t(level) <= preguntes.size()) line = preguntes[size_t(level) - 1];
 
-    auto f = splitFields(line);
+    auto f = StringUtil::split(line, ';');
     int32_t right = 0;
-    lineShown_ = f.size() >= 5 && parseInt(f[4], right);
+    lineShown_ = f.size() >= 5 && StringUtil::parseInt(f[4], right);
     if (!lineShown_) {
         // A line without its fields (nothing drawn yet, or an install error): nothing to answer,
         // so the question countdown takes the player back to level 1 as usual.

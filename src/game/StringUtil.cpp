@@ -1,5 +1,7 @@
 #include "game/StringUtil.h"
 
+#include <charconv>
+
 #include <stdexcept>
 
 #include "BuildConfig.h"
@@ -65,6 +67,14 @@ std::vector<std::string> StringUtil::split(const std::string& s, char sep) {
     for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
     out.push_back(s.substr(from));
     return out;
+}
+
+bool StringUtil::parseInt(const std::string& s, int32_t& out) {
+    std::string t = engine::utf8::trim(s);
+    if (t.size() > 1 && t[0] == '+' && t[1] != '-') t.erase(0, 1);
+    if (t.empty()) return false;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+    return ec == std::errc() && end == t.data() + t.size();
 }
 
 int StringUtil::Count(const std::string& txt, const std::string& txtToCount) {

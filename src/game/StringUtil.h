@@ -36,6 +36,8 @@ public:
     static std::string deleteFinalDOT(const std::string& s);
     // Every field between separators, empty ones kept: "a;;b" gives three, "" gives one.
     static std::vector<std::string> split(const std::string& s, char sep);
+    // A decimal integer with optional surrounding white space and sign, nothing else; false otherwise.
+    static bool parseInt(const std::string& s, int32_t& out);
     static int Count(const std::string& txt, const std::string& txtToCount);
     static char GetLetterRandom();
     static std::string getButtonText(const engine::Button* b);

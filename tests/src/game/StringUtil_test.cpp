@@ -112,3 +112,18 @@ TEST_F(StringUtilButton, ButtonTextComesFromTheButtonOrItsChildren) {
     engine::log::setSink(previous);
     EXPECT_EQ(errors, (std::vector<std::string>{"text == null", "text == null"}));
 }
+
+TEST(StringUtilParseInt, AcceptsWhiteSpaceAndASignAndNothingElse) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t value;
+    };
+    for (const Case& c : {Case{" 7 ", true, 7}, Case{"-3", true, -3}, Case{"+4", true, 4}, Case{"\t0\n", true, 0},
+                          Case{"", false, 0}, Case{"  ", false, 0}, Case{"4x", false, 0}, Case{"1 2", false, 0},
+                          Case{"+-1", false, 0}, Case{"99999999999", false, 0}}) {
+        int32_t v = 0;
+        EXPECT_EQ(StringUtil::parseInt(c.text, v), c.ok) << '"' << c.text << '"';
+        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    }
+}
