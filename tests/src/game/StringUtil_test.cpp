@@ -124,6 +124,8 @@ TEST(StringUtilParseInt, AcceptsWhiteSpaceAndASignAndNothingElse) {
                           Case{"+-1", false, 0}, Case{"99999999999", false, 0}}) {
         int32_t v = 0;
         EXPECT_EQ(StringUtil::parseInt(c.text, v), c.ok) << '"' << c.text << '"';
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
