@@ -117,6 +117,12 @@ TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
     }
     EXPECT_EQ(pref(data, "LEVEL77en"), std::to_string(bestLevel));
     EXPECT_EQ(pref(data, "14en"), std::to_string(bestPoints));
+    // The local game-services player: the best score on the leaderboard, the achievements of the levels reached.
+    EXPECT_EQ(pref(data, "", "game_services.db", "SELECT MAX(best) FROM scores WHERE ?1 = ''"), std::to_string(bestPoints));
+    const int unlocked = std::stoi("0" + pref(data, "", "game_services.db",
+                                              "SELECT COUNT(*) FROM achievements WHERE percent >= 100 AND ?1 = ''"));
+    const int expected = (bestLevel >= 5) + (bestLevel >= 10) + (bestLevel >= 15) + (bestLevel >= 20) + (bestLevel >= 21);
+    EXPECT_EQ(unlocked, expected) << "best level " << bestLevel;
 }
 
 TEST_F(AutoplayRun, BadCommandLinesExitWithStatusTwo) {
