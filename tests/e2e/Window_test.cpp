@@ -76,7 +76,11 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
     Reaper reaper;
     pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     reaper.pids.push_back(xvfb);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Ready once its socket exists; a loaded machine can take a while.
+    const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
+    for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(socket)) << slurp((dir / "xvfb.log").string());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string dispEnv = "DISPLAY=" + display;
     pid_t game = spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20"},
                        (dir / "game.log").string(), {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
