@@ -29,7 +29,7 @@ void CanvasFinish::onEnable() {
         if (paquetCoin) paquetCoin->setActive(false);
         return;
     }
-    finishCoins = CoinBurst::balanceAfter(coinsToUp);
+    finishCoins = CoinBurst::grant(coinsToUp);
     if (textCoins) textCoins->setText("+" + std::to_string(coinsToUp));
     startCoroutine(createCoinsEffect());
 }

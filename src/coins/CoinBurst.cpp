@@ -1,8 +1,11 @@
 #include "coins/CoinBurst.h"
 
+#include <algorithm>
+
 #include "coins/CoinEffect.h"
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
+#include "common/Prefs.h"
 #include "engine/app/Engine.h"
 
 namespace {
@@ -48,6 +51,32 @@ CoinEffect* CoinBurst::launchCoin(const Parts& parts, engine::GameObject& launch
 
 int32_t CoinBurst::balanceAfter(int32_t coins) { return wrapped(int64_t(CoinsHelper::getCoins()) + coins); }
 
+int32_t CoinBurst::grant(int32_t coins) {
+    const int32_t finish = balanceAfter(coins);
+    Prefs::setInt(kInFlightKey, wrapped(int64_t(Prefs::getInt(kInFlightKey, 0)) + coins));
+    return finish;
+}
+
+void CoinBurst::land() {
+    Prefs::transaction([] {
+        CoinsHelper::upCoins(1);
+        Prefs::setInt(kInFlightKey, std::max(0, Prefs::getInt(kInFlightKey, 0) - 1));
+    });
+}
+
 void CoinBurst::payRest(int32_t finishCoins) {
-    CoinsHelper::upCoins(wrapped(int64_t(finishCoins) - CoinsHelper::getCoins()));
+    Prefs::transaction([finishCoins] {
+        CoinsHelper::upCoins(wrapped(int64_t(finishCoins) - CoinsHelper::getCoins()));
+        if (Prefs::getInt(kInFlightKey, 0) != 0) Prefs::setInt(kInFlightKey, 0);
+    });
+}
+
+void CoinBurst::recover() {
+    const int32_t left = Prefs::getInt(kInFlightKey, 0);
+    if (left == 0) return;
+    Prefs::transaction([left] {
+        CoinsHelper::upCoins(left);
+        Prefs::setInt(kInFlightKey, 0);
+    });
+    Logs::info("coins still in flight when the game last stopped: " + std::to_string(left));
 }

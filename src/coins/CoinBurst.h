@@ -43,6 +43,14 @@ public:
 
     // The balance to reach once `coins` more have been paid.
     static int32_t balanceAfter(int32_t coins);
+    // Starts a grant of `coins`: they are recorded as in flight, so a process that ends before they
+    // are paid pays them at its next start (recover); returns the balance to reach.
+    static int32_t grant(int32_t coins);
+    // One coin has landed: credited, and no longer in flight.
+    static void land();
     // Credits what is still missing to reach finishCoins; nothing when it has been reached.
     static void payRest(int32_t finishCoins);
+    // Pays the coins a process left in flight (killed during a burst); called at start-up.
+    static void recover();
+    static inline const std::string kInFlightKey = "coins_in_flight";
 };

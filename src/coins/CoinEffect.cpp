@@ -1,5 +1,7 @@
 #include "coins/CoinEffect.h"
 
+#include "coins/CoinBurst.h"
+
 #include "game/StringUtil.h"
 
 #include <algorithm>
@@ -48,7 +50,7 @@ void CoinEffect::fixedUpdate() {
                                                 _startPosition.y + (_endPosition.y - _startPosition.y) * c});
     if (landed) {
         isLerping = false;
-        CoinsHelper::upCoins(1);
+        CoinBurst::land();
         engine().destroy(&gameObject());
     }
 }

@@ -1,8 +1,35 @@
 #pragma once
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
 
-// The daily coins grant.
-class DailyCoinsManager {
+#include "engine/scene/Component.h"
+
+// Ten coins once per calendar day, with the daily toast and its coin burst, each time its screen is shown.
+class DailyCoinsManager : public engine::Component {
 public:
     // The daily amount; the toast's coin burst reads it too.
     static inline int coinsToUp = 10;
+    static inline const std::string key = "dailyCoins";
+    static inline const std::string toastTemplate = "CanvasToastDailyCoins";
+    // The local wall clock; tests set their own.
+    static inline std::function<std::time_t()> clock;
+
+    engine::Ref<engine::GameObject> coinsUpMeter;
+    int32_t finishCoins = 0;
+
+    // The stored day of the last grant, in ticks; 0 when none (or unreadable).
+    static int64_t getTicks();
+    // Stores today's local midnight in ticks.
+    static void saveTicks();
+    // Local midnight of the day of t, in 100-ns ticks since 0001-01-01 on the proleptic Gregorian calendar.
+    static int64_t midnightTicks(std::time_t t);
+    void showToast(const std::string& text, float seconds);
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    engine::Task removeToasts(float seconds);
 };

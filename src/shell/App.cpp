@@ -1,5 +1,6 @@
 #include "shell/App.h"
 
+#include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
@@ -14,6 +15,9 @@ void App::saveFirstCoins(bool firtsCoins) { Prefs::setInt(AppParams::firtsTimeCo
 void App::awake() {
     Logs::isDebug = isDebugZorvan;
     if (!Idioma::isSavedIdioma()) Idioma::saveIdioma();
+    // Coins a killed process left in the air; App is created first, before any screen grants more,
+    // and a screen that was left normally has paid its own.
+    CoinBurst::recover();
 }
 
 void App::start() {

@@ -1,0 +1,82 @@
+#include "coins/DailyCoinsManager.h"
+
+#include "coins/CoinBurst.h"
+#include "coins/CoinsEffect.h"
+#include "common/Logs.h"
+#include "common/Prefs.h"
+#include "engine/app/Engine.h"
+#include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Graphics.h"
+#include "i18n/Idioma.h"
+
+namespace {
+
+constexpr int64_t kTicksPerDay = 864000000000LL;
+
+// Days from 0001-01-01 to the given civil date (proleptic Gregorian), after H. Hinnant's days_from_civil.
+int64_t daysFromYearOne(int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 306;  // 0000-03-01 based, shifted to 0001-01-01
+}
+
+std::time_t now() { return DailyCoinsManager::clock ? DailyCoinsManager::clock() : std::time(nullptr); }
+
+}  // namespace
+
+int64_t DailyCoinsManager::midnightTicks(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    return daysFromYearOne(int64_t(local.tm_year) + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) *
+           kTicksPerDay;
+}
+
+int64_t DailyCoinsManager::getTicks() {
+    const std::string stored = Prefs::getString(key, "0");
+    try {
+        size_t used = 0;
+        const long long v = std::stoll(stored, &used);
+        if (used == stored.size()) return v;
+    } catch (const std::exception&) {
+    }
+    // Not a decimal integer: as if no grant had happened, so the next grant overwrites it.
+    Logs::error("dailyCoins: '" + stored + "' is not a day; taken as no grant yet");
+    return 0;
+}
+
+void DailyCoinsManager::saveTicks() { Prefs::setString(key, std::to_string(midnightTicks(now()))); }
+
+void DailyCoinsManager::onEnable() {
+    const int64_t today = midnightTicks(now()), last = getTicks();
+    const int64_t days = (today - last) / kTicksPerDay;
+    if (days < 1) return;
+    finishCoins = CoinBurst::grant(coinsToUp);
+    std::string text = Idioma::getText("daily_coins");
+    for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, std::to_string(coinsToUp));
+    showToast(text, 3.5f);
+    saveTicks();
+}
+
+void DailyCoinsManager::onDisable() { CoinBurst::payRest(finishCoins); }
+
+void DailyCoinsManager::showToast(const std::string& text, float seconds) {
+    engine::Engine& eng = engine();
+    if (!eng.scene()->findWithTag("Toast").empty()) return;  // one toast at a time; the coins come on hiding
+    engine::GameObject* toast = eng.instantiate(toastTemplate);
+    if (!toast) return;
+    if (auto* label = toast->find("Toast/TextToast"))
+        if (auto* t = label->getComponent<engine::Text>()) t->setText(text);
+    if (auto* burst = toast->getComponentInChildren<CoinsEffect>()) burst->coinsUpMeter = coinsUpMeter;
+    startCoroutine(removeToasts(seconds));
+}
+
+engine::Task DailyCoinsManager::removeToasts(float seconds) {
+    co_await engine::wait(seconds);
+    for (engine::GameObject* g : engine().scene()->findWithTag("Toast")) engine().destroy(g);
+}
+
+LUMETTO_COMPONENT(DailyCoinsManager) { f.field("coinsUpMeter", &DailyCoinsManager::coinsUpMeter); }
