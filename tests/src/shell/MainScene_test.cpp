@@ -51,7 +51,7 @@ TEST_F(MainSceneTest, AFirstStartInFrenchShowsTheTopicsTheCoinsAndTheSoundSwitch
 }
 
 TEST_F(MainSceneTest, EveryLabelShowsATranslationInEveryLanguage) {
-    for (const std::string& code : {"en", "fr", "es", "de", "ca", "it", "pt", "nl", "hu", "ru", "ro", "pl", "th", "no"}) {
+    for (const std::string code : {"en", "fr", "es", "de", "ca", "it", "pt", "nl", "hu", "ru", "ro", "pl", "th", "no"}) {
         makeEngine();
         prefs().setString("IDIOMA", code);
         open();
