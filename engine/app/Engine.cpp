@@ -129,14 +129,7 @@ std::optional<std::string> Engine::readAsset(const std::string& path) const {
 void Engine::openScene(const std::string& name) {
     std::string file = "scenes/" + name + ".json";
     auto text = readAsset(file);
-    if (scene_) {
-        // The old scene's components get onDisable, then onDestroy; its sequences end.
-        scene_->teardown();
-        scene_.reset();
-    }
-    pressed_.reset();
-    pressedObject_ = nullptr;
-    scene_ = std::make_unique<Scene>(*this, name);
+    replaceScene(name);
     if (!text) {
         log::error("scene: no layout 'assets/" + file + "' in the package");
         return;
@@ -150,13 +143,18 @@ void Engine::openScene(const std::string& name) {
 }
 
 void Engine::openSceneFromText(const std::string& name, const std::string& text) {
+    replaceScene(name);
+    layout::loadScene(*scene_, name + ".json", text);
+}
+
+void Engine::replaceScene(const std::string& name) {
     if (scene_) {
+        // The old scene's components get onDisable, then onDestroy; its sequences end.
         scene_->teardown();
         scene_.reset();
     }
     pressed_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
-    layout::loadScene(*scene_, name + ".json", text);
 }
 
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
@@ -280,7 +278,6 @@ void Engine::dispatchInput() {
                 if (c->isActiveAndEnabled() && c->handlesPointer()) handles = true;
             if (handles) break;
         }
-        pressedObject_ = g;
         pressed_.reset(g);
         if (traceInput_) {
             std::string path;
@@ -296,7 +293,6 @@ void Engine::dispatchInput() {
     } else {
         GameObject* g = pressed_ ? static_cast<GameObject*>(pressed_.get()) : nullptr;
         pressed_.reset();
-        pressedObject_ = nullptr;
         if (!g) return;
         bool inside = g->worldRect().contains(p.x, p.y);
         Ref<Object> keep(g);
@@ -341,10 +337,7 @@ void Engine::frame() {
     http_->poll();
     scheduler_.step();
 
-    bool wantShot = false;
-    for (auto& s : shots_)
-        if (time_.time + kEpsilon >= s.at) wantShot = true;
-    if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || wantShot)) {
+    if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
         draw();
         writePendingCaptures();
         backend_->present();
@@ -412,11 +405,12 @@ void Engine::scheduleScreenshot(const std::string& label, double delay) {
     shots_.push_back({label, time_.time + delay});
 }
 
+bool Engine::screenshotDue() const {
+    return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.time + kEpsilon >= s.at; });
+}
+
 void Engine::writePendingCaptures() {
-    bool due = false;
-    for (auto& s : shots_)
-        if (time_.time + kEpsilon >= s.at) due = true;
-    if (captures_.empty() && !due) return;
+    if (captures_.empty() && !screenshotDue()) return;
     SDL_Surface* surf = backend_->capture();
     if (!surf) {
         log::error(std::string("screen capture failed: ") + SDL_GetError());

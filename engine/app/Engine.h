@@ -146,6 +146,8 @@ private:
     std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
     void writePendingCaptures();
+    bool screenshotDue() const;
+    void replaceScene(const std::string& name);
 
     EngineConfig cfg_;
     Time time_;
@@ -164,7 +166,6 @@ private:
     std::string emptyName_;
     float viewScale_ = 0.5f, viewX_ = 0, viewY_ = 0;
     Ref<Object> pressed_;
-    GameObject* pressedObject_ = nullptr;
     std::vector<std::function<void(SDL_Surface*)>> captures_;
     struct PendingShot {
         std::string label;

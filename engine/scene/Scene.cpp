@@ -104,24 +104,17 @@ std::vector<Component*> Scene::liveComponents() const {
 
 void markTreeDestroyed(GameObject& g) { g.destroyed_ = true; }
 
-static void markTree(GameObject& g, std::vector<Component*>& comps) {
-    forEachPreOrder(g, false, [&](GameObject& o) {
-        markTreeDestroyed(o);
-        for (auto& c : o.components()) comps.push_back(c.get());
-    });
-}
-
 void Scene::destroy(GameObject* go) {
     if (!go || go->destroyed_ || go == root_.get()) return;
     // Gone at once for every handle and lookup; torn down at the end of the frame.
-    std::vector<Component*> comps;
-    std::vector<GameObject*> objs;
-    forEachPreOrder(*go, false, [&](GameObject& o) { objs.push_back(&o); });
-    markTree(*go, comps);
-    for (auto* c : comps) c->destroyed_ = true;
-    for (auto* c : comps) c->markDestroyed();
-    for (auto* o : objs) o->markDestroyed();
-    pendingObjects_.push_back(Ref<GameObject>());
+    forEachPreOrder(*go, false, [](GameObject& o) {
+        markTreeDestroyed(o);
+        o.markDestroyed();
+        for (auto& c : o.components()) {
+            c->destroyed_ = true;
+            c->markDestroyed();
+        }
+    });
     pendingRaw_.push_back(go);
 }
 
@@ -148,7 +141,6 @@ void Scene::flushDestroyed() {
         auto comps = std::move(pendingComponents_);
         pendingRaw_.clear();
         pendingComponents_.clear();
-        pendingObjects_.clear();
         std::unordered_set<GameObject*> set(objs.begin(), objs.end());
         // Components whose object dies too go with the object.
         for (Component* c : comps) {

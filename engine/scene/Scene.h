@@ -57,7 +57,6 @@ private:
     Engine& engine_;
     std::string name_;
     std::unique_ptr<GameObject> root_;
-    std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<GameObject*> pendingRaw_;
     std::vector<Component*> pendingComponents_;
 };

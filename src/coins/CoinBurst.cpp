@@ -4,13 +4,10 @@
 
 #include "coins/CoinEffect.h"
 #include "coins/CoinsHelper.h"
+#include "common/Int32.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
 #include "engine/app/Engine.h"
-
-namespace {
-int32_t wrapped(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-}  // namespace
 
 engine::Task CoinBurst::run(Parts parts, Pace pace, std::function<int()> coinCount) {
     const engine::Ref<engine::GameObject> launch = parts.coinsNewCoins;
@@ -49,11 +46,11 @@ CoinEffect* CoinBurst::launchCoin(const Parts& parts, engine::GameObject& launch
     return effect;
 }
 
-int32_t CoinBurst::balanceAfter(int32_t coins) { return wrapped(int64_t(CoinsHelper::getCoins()) + coins); }
+int32_t CoinBurst::balanceAfter(int32_t coins) { return wrapInt32(int64_t(CoinsHelper::getCoins()) + coins); }
 
 int32_t CoinBurst::grant(int32_t coins) {
     const int32_t finish = balanceAfter(coins);
-    Prefs::setInt(kInFlightKey, wrapped(int64_t(Prefs::getInt(kInFlightKey, 0)) + coins));
+    Prefs::setInt(kInFlightKey, wrapInt32(int64_t(Prefs::getInt(kInFlightKey, 0)) + coins));
     return finish;
 }
 
@@ -66,7 +63,7 @@ void CoinBurst::land() {
 
 void CoinBurst::payRest(int32_t finishCoins) {
     Prefs::transaction([finishCoins] {
-        CoinsHelper::upCoins(wrapped(int64_t(finishCoins) - CoinsHelper::getCoins()));
+        CoinsHelper::upCoins(wrapInt32(int64_t(finishCoins) - CoinsHelper::getCoins()));
         if (Prefs::getInt(kInFlightKey, 0) != 0) Prefs::setInt(kInFlightKey, 0);
     });
 }

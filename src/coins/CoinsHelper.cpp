@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "common/Int32.h"
 #include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/scene/Registry.h"
@@ -9,9 +10,6 @@
 
 namespace {
 constexpr float kToastSeconds = 1.5f;
-
-// The balance wraps as a stored 32-bit value would.
-int wrapped(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
 }  // namespace
 
 int CoinsHelper::getCoins() { return Prefs::getInt(gameCoins, 0); }
@@ -22,7 +20,7 @@ void CoinsHelper::saveCoins(int coins) { Prefs::setInt(gameCoins, coins); }
 
 void CoinsHelper::upCoins(int coins) {
     if (coins < 1) return;
-    saveCoins(wrapped(int64_t(getCoins()) + coins));
+    saveCoins(wrapInt32(int64_t(getCoins()) + coins));
     updateCoins();
 }
 
@@ -32,7 +30,7 @@ void CoinsHelper::upCoins(engine::Component* mb, int coins) {
 }
 
 void CoinsHelper::downCoins(int coins) {
-    saveCoins(wrapped(int64_t(getCoins()) - coins));
+    saveCoins(wrapInt32(int64_t(getCoins()) - coins));
     updateCoins();
 }
 

@@ -1,10 +1,10 @@
 #include "game/CanvasGame.h"
 
 #include "coins/CoinsHelper.h"
+#include "common/Int32.h"
 #include "common/Logs.h"
 #include "device/Util.h"
 #include "engine/app/Engine.h"
-#include "engine/core/Utf8.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "game/ButtonAnswer.h"
@@ -23,8 +23,6 @@ std::string questionOf(const std::string& line) {
     auto f = StringUtil::split(line, ';');
     return f.size() > 1 ? f[1] : std::string();
 }
-
-int32_t wrapAdd(int32_t a, int64_t b) { return static_cast<int32_t>(static_cast<uint32_t>(int64_t(a) + b)); }
 
 }  // namespace
 
@@ -187,7 +185,7 @@ engine::Task CanvasGame::finishGame(int num) {
         if (GamePref::getNivell() == GamePref::getNivellMaxArribat()) {
             // The first right answer on a level: the earlier in the game, the more it is worth.
             int64_t points = 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
-            puntuation = wrapAdd(puntuation, points);
+            puntuation = wrapInt32(int64_t(puntuation) + points);
             GamePref::savePoints(puntuation);
             setPoints();
         }

@@ -1,12 +1,11 @@
 #include "game/GamePref.h"
 
+#include "common/Int32.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
 #include "i18n/Idioma.h"
 
 namespace {
-// Twice the mode as stored data does it: a 32-bit sum that wraps.
-int32_t doubled(int32_t mode) { return static_cast<int32_t>(static_cast<uint32_t>(mode) * 2u); }
 std::string mode() { return std::to_string(GamePref::getGameMode()); }
 }  // namespace
 
@@ -17,7 +16,8 @@ std::string GamePref::keyBestLevel() {
     const std::string m = mode();
     return "LEVEL" + m + m + Idioma::getIdioma();
 }
-std::string GamePref::keyBestScore(int32_t game) { return std::to_string(doubled(game)) + Idioma::getIdioma(); }
+// The doubled mode, wrapped as stored data is, then the language.
+std::string GamePref::keyBestScore(int32_t game) { return std::to_string(wrapInt32(int64_t(game) * 2)) + Idioma::getIdioma(); }
 
 int32_t GamePref::getGameMode() { return Prefs::getInt("game_mode", 0); }
 void GamePref::saveGameMode(int32_t gamemode) { Prefs::setInt("game_mode", gamemode); }

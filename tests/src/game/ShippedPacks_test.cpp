@@ -64,21 +64,18 @@ TEST_P(ShippedPacks, ADrawDeciphersToTheSourceTextAndThePackHoldsTheWholePool) {
     prefs().setString("IDIOMA", code);
     const auto source = readSource(code);
     ASSERT_GE(source.size(), 600u) << code;
-    std::set<std::string> questions;
-    std::map<std::string, std::string> rightOf;  // question -> right answer
-    for (auto& [id, r] : source) {
-        questions.insert(r.question);
-        rightOf[r.question] = r.right;
-    }
+    // question -> its right answers: a few questions stand in two topics with their own wording of the answer
+    std::map<std::string, std::set<std::string>> rightsOf;
+    for (auto& [id, r] : source) rightsOf[r.question].insert(r.right);
 
     for (int mode = 1; mode <= 6; ++mode) {
         GamePref::saveGameMode(mode);
         DataBaseAccess::GetQuestion(1);
         auto f = fields(DataBaseAccess::getPreguntaActual());
         ASSERT_EQ(f.size(), 5u) << code << ": " << DataBaseAccess::getPreguntaActual();
-        ASSERT_TRUE(questions.count(f[1])) << code << ": not a question of the source: " << f[1];
+        ASSERT_TRUE(rightsOf.count(f[1])) << code << ": not a question of the source: " << f[1];
         const std::string right = f[4] == "0" ? f[2] : f[3];
-        EXPECT_EQ(right, rightOf[f[1]]) << code;
+        EXPECT_TRUE(rightsOf[f[1]].count(right)) << code << ": " << f[1] << " -> " << right;
     }
 
     // The installed database: every row of the source, at least 20 in every topic and difficulty.
