@@ -52,6 +52,8 @@ void CanvasFinish::onEnable() {
     }
     finishCoins = CoinBurst::grant(coinsToUp);
     if (textCoins) textCoins->setText("+" + std::to_string(coinsToUp));
+    // The bag's own label counts the coins down as they fly; the coins line keeps what was won.
+    if (textCoinDown && textCoinDown.get() != textCoins.get()) textCoinDown->setText("+" + std::to_string(coinsToUp));
     startCoroutine(createCoinsEffect());
 }
 
