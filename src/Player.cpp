@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "Autoplay.h"
 #include "common/Config.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Package.h"
@@ -129,6 +132,29 @@ std::string systemLanguageName(const std::string& given) {
     return given;
 }
 
+// Creates the folder when needed and proves a file can be written in it.
+bool writableFolder(const std::string& folder, std::string* why) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    const fs::path probe = fs::path(folder) / (".write-test-" + std::to_string(getpid()));
+    {
+        std::ofstream out(probe, std::ios::trunc);
+        out << "x";
+        out.close();
+        if (!out) {
+            *why = "a file cannot be written there";
+            fs::remove(probe, ec);
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
 }  // namespace
 
 int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
@@ -145,13 +171,14 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
 
     nlohmann::json overrides;
     if (!opt.configFile.empty()) {
-        std::ifstream in(opt.configFile);
-        if (!in) {
+        std::ifstream in(opt.configFile, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (!in && !in.eof()) {
             std::fprintf(stderr, "lumetto: cannot read the configuration file %s\n", opt.configFile.c_str());
             return 2;
         }
         try {
-            overrides = nlohmann::json::parse(in);
+            overrides = engine::parseJson(text);
             if (!overrides.is_object()) throw std::runtime_error("not a JSON object");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n", opt.configFile.c_str(), e.what());
@@ -180,9 +207,17 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     services->identity.version = LUMETTO_VERSION;
     cfg.services = std::move(services);
 
+    if (std::string why; !writableFolder(cfg.dataPath, &why)) {
+        std::fprintf(stderr, "lumetto: cannot write the data folder %s: %s\n", cfg.dataPath.c_str(), why.c_str());
+        return 2;
+    }
+
     std::unique_ptr<engine::Engine> eng;
     try {
         eng = std::make_unique<engine::Engine>(std::move(cfg));
+    } catch (const engine::DataFolderError& e) {
+        std::fprintf(stderr, "lumetto: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lumetto: %s; without a display run it with --headless\n", e.what());
         return 1;
@@ -191,7 +226,7 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     nlohmann::json base = nlohmann::json::object();
     if (auto text = eng->readAsset("config/config.json")) {
         try {
-            base = nlohmann::json::parse(*text);
+            base = engine::parseJson(*text);
         } catch (const std::exception& e) {
             engine::log::error(std::string("config: assets/config/config.json is not valid JSON: ") + e.what());
         }
@@ -206,7 +241,16 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     std::unique_ptr<Autoplay> autoplay;
     if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);
 
+    // A kill from the session or the terminal ends the frame in progress; the stores close (their
+    // journals checkpointed) as the engine goes.
+    struct sigaction quit {};
+    quit.sa_handler = [](int) { engine::requestQuitFromSignal(); };
+    sigemptyset(&quit.sa_mask);
+    sigaction(SIGTERM, &quit, nullptr);
+    sigaction(SIGINT, &quit, nullptr);
+
     eng->openScene("MainScene");
     eng->run(opt.frames, opt.seconds);
+    if (autoplay && autoplay->stuck()) return 1;
     return 0;
 }

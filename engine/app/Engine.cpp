@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,8 +26,11 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
+volatile std::sig_atomic_t g_signalQuit = 0;
 constexpr double kEpsilon = 1e-9;
 }  // namespace
+
+void requestQuitFromSignal() { g_signalQuit = 1; }
 
 double RealClock::advance() {
     uint64_t now = SDL_GetPerformanceCounter();
@@ -57,14 +61,16 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
     if (!cfg_.dataPath.empty()) {
         std::error_code ec;
         fs::create_directories(cfg_.dataPath, ec);
+        // A store in memory would show a first start and keep nothing the player earns, while the
+        // first-run actions ran on the real folder: no run without a store on disk.
         try {
-            prefs_ = SettingsStore::openFile((fs::path(cfg_.dataPath) / "prefs.db").string());
+            prefs_ = SettingsStore::openOrRecover((fs::path(cfg_.dataPath) / "prefs.db").string());
         } catch (const std::exception& e) {
-            // Never overwrite a store we cannot read: play on with one in memory.
-            log::error(std::string("settings: ") + e.what() + "; using a store in memory for this run");
+            throw DataFolderError("cannot keep the settings in the data folder " + cfg_.dataPath + ": " + e.what());
         }
+    } else {
+        prefs_ = SettingsStore::inMemory();
     }
-    if (!prefs_) prefs_ = SettingsStore::inMemory();
 
     http_ = std::make_unique<HttpClient>(cfg_.packagePath);
     audio_ = std::make_unique<Audio>(package_.get(), cfg_.audioDevice);
@@ -191,7 +197,7 @@ void Engine::destroy(Component* c) {
     if (c && c->owner_ && c->owner_->scene()) c->owner_->scene()->destroy(c);
 }
 
-bool Engine::quitRequested() const { return quit_ || services_->quitRequested; }
+bool Engine::quitRequested() const { return quit_ || services_->quitRequested || g_signalQuit; }
 
 void Engine::pollWindowEvents() {
     if (!sdlVideo_) return;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ public:
 private:
     uint64_t last_ = 0;
 };
+
+// The data folder cannot keep a settings store: a run there would keep nothing.
+struct DataFolderError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Set from a SIGTERM or SIGINT handler: the run ends after the frame in progress.
+void requestQuitFromSignal();
 
 struct EngineConfig {
     std::string packagePath;        // the app package (zip or folder)

@@ -183,8 +183,9 @@ engine::Task CanvasGame::finishGame(int num) {
         }
         if (auto* b = getButton(num)) b->setCorrect();
         if (GamePref::getNivell() == GamePref::getNivellMaxArribat()) {
-            // The first right answer on a level: the earlier in the game, the more it is worth.
-            int64_t points = 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
+            // The first right answer on a level: the earlier in the game, the more it is worth. Once the
+            // overall time is over nothing more is earned (the formula would go below zero there).
+            int64_t points = finishGlobalTime ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
             puntuation = wrapInt32(int64_t(puntuation) + points);
             GamePref::savePoints(puntuation);
             setPoints();
@@ -217,6 +218,8 @@ engine::Task CanvasGame::resetGameLvl1() {
     if (buttonAnswer1) buttonAnswer1->setText("");
     if (buttonAnswer2) buttonAnswer2->setText("");
     co_await engine::wait(0.2);
+    // The overall time ran out meanwhile: "time over" keeps the buttons locked until the results.
+    if (finishGlobalTime) co_return;
     GamePref::saveNivell(1);
     resetGame();
 }
@@ -237,21 +240,36 @@ void CanvasGame::finish() {
     startCoroutine(finishGameTime());
 }
 
+bool CanvasGame::canBuyMoreTimeGeneral() const {
+    return timer && !timer->isTimeFinish && !finishGlobalTime && CoinsHelper::getCoins() >= priceComodi;
+}
+
+bool CanvasGame::canBuyMoreTimePregunta() const {
+    // A countdown that ran out stays run out, and a paused one is replaced by the next question's:
+    // extra time on either would be coins for nothing.
+    return timerPregunta && !timerPregunta->isTimeFinish && !timerPregunta->isPauseTime && !finishGlobalTime &&
+           isGameOver && CoinsHelper::getCoins() >= priceComodi;
+}
+
 void CanvasGame::OnClickMoreTimeGeneral() {
-    if (CoinsHelper::getCoins() < priceComodi) return;
+    if (!canBuyMoreTimeGeneral()) return;
     CoinsHelper::downCoins(20);
-    if (timer) timer->upTime(20);
+    timer->upTime(20);
 }
 
 void CanvasGame::OnClickMoreTimePregunta() {
-    if (CoinsHelper::getCoins() < priceComodi) return;
+    if (!canBuyMoreTimePregunta()) return;
     CoinsHelper::downCoins(20);
-    if (timerPregunta) timerPregunta->upTime(10);
+    timerPregunta->upTime(10);
 }
 
 void CanvasGame::buttonClickReportQuestion() {
-    std::string txt = "2- " + questionOf(DataBaseAccess::getPreguntaActual2()) + "\r\n\r\n1- " +
-                      questionOf(DataBaseAccess::getPreguntaActual()) + "\r\n";
+    // The question on screen and the one of the level before, as this game drew them.
+    const int32_t level = GamePref::getNivell();
+    auto lineOf = [&](int32_t l) {
+        return l >= 1 && size_t(l) <= preguntes.size() ? preguntes[size_t(l) - 1] : std::string();
+    };
+    std::string txt = "2- " + questionOf(lineOf(level - 1)) + "\r\n\r\n1- " + questionOf(lineOf(level)) + "\r\n";
     Util::SendEmail(txt);
 }
 

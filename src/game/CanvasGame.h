@@ -55,6 +55,9 @@ public:
     void OnClickMoreTimePregunta();
     void buttonClickReportQuestion();
     void finish();
+    // A joker is sold only while its countdown runs and the game goes on.
+    bool canBuyMoreTimeGeneral() const;
+    bool canBuyMoreTimePregunta() const;
 
     void getNewPregunta();
     void resetGame();

@@ -49,6 +49,7 @@ protected:
         s->speech = std::move(sp);
         cfg.services = std::move(s);
         eng = std::make_unique<engine::Engine>(std::move(cfg));
+        eng->audio().recordPlays = true;
     }
 
     engine::Scene& load(const std::string& layoutJson, const std::string& name = "TestScene") {

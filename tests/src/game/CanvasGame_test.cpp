@@ -14,6 +14,7 @@
 #include "game/CanvasGame.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
+#include "game/StringUtil.h"
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
 #include "online/GameServicesClient.h"
@@ -107,25 +108,75 @@ TEST_F(CanvasGameTest, TheLastLevelStores22AndOpensTheResults) {
     EXPECT_EQ(eng->sceneName(), "FinishGameScene");
 }
 
-TEST_F(CanvasGameTest, TheOverallTimeRunningOutDuringAnAnswerScoresMinusFiveAndOpensTheResultsFourSecondsLater) {
-    frames(10);
-    game->timer->upTime(-198);  // about 1.x seconds left
-    double pressAt = eng->time().time;
+TEST_F(CanvasGameTest, AnAnswerScoredAfterTheOverallTimeOutKeepsThePointsAndTheResultsOpenFourSecondsLater) {
+    answer(true);
+    const int points = GamePref::getPoints();
+    ASSERT_GT(points, 0);
+    game->timer->upTime(-195);  // a few seconds left
     while (game->timer->seconds > 0) frames(1);
     eng->runSeconds(0.5);  // the last second is running; the answer is scored 0.9 s after the press
+    const double pressAt = eng->time().time;
     game->buttonClick(game->correctAnswer);
     while (!game->timer->isTimeFinish) frames(1);
-    double timeOut = eng->time().time;
-    EXPECT_GT(timeOut, pressAt);
+    const double timeOut = eng->time().time;
+    ASSERT_LT(pressAt, timeOut);
+    ASSERT_GT(pressAt + 0.9, timeOut);  // so the answer is scored during "time over"
     eng->runSeconds(1.5);
-    EXPECT_EQ(GamePref::getPoints(), -5);
-    EXPECT_EQ(level(), 1);  // after the time-out the sequence stops: no next level, no new question
-    EXPECT_EQ(game->preguntes.size(), 1u);
+    EXPECT_EQ(GamePref::getPoints(), points);  // 1000 - 5 x 201 would take 5 points away
+    EXPECT_EQ(game->textScore->text, std::to_string(points));
+    EXPECT_EQ(level(), 2);  // after the time-out the sequence stops: no next level, no new question
+    EXPECT_EQ(game->preguntes.size(), 2u);
     EXPECT_TRUE(game->imageTime->activeSelf());
     while (eng->time().time < timeOut + 3.95) frames(1);
     EXPECT_EQ(eng->sceneName(), "GameScene");
     eng->runSeconds(0.1);
     EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+}
+
+TEST_F(CanvasGameTest, AQuestionRunningOutJustBeforeTheOverallTimeBringsNoQuestionBackDuringTimeOver) {
+    answer(true);
+    frames(10);
+    // Same whole seconds on both: the overall countdown, released later, runs out a few frames after.
+    game->timer->upTime(int(game->timerPregunta->seconds - game->timer->seconds));
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    ASSERT_FALSE(game->finishGlobalTime);
+    while (!game->finishGlobalTime) frames(1);
+    eng->runSeconds(0.5);  // past the 0.2 s after which the question time-out would show level 1
+    EXPECT_EQ(level(), 2);
+    EXPECT_FALSE(usable(game->buttonAnswer1.get()));
+    EXPECT_FALSE(usable(game->buttonAnswer2.get()));
+    eng->runSeconds(4.0);
+    EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+}
+
+TEST_F(CanvasGameTest, AJokerForACountdownThatRanOutOrDuringTimeOverIsRefusedWithTheCoinsUntouched) {
+    CoinsHelper::saveCoins(100);
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    game->OnClickMoreTimePregunta();
+    EXPECT_EQ(CoinsHelper::getCoins(), 100);
+    EXPECT_TRUE(game->timerPregunta->isTimeFinish);
+    eng->runSeconds(0.5);  // level 1 again, a new question countdown
+    game->OnClickMoreTimePregunta();
+    EXPECT_EQ(CoinsHelper::getCoins(), 80);  // a running countdown still takes the joker
+
+    game->finish();
+    frames(1);
+    ASSERT_TRUE(game->finishGlobalTime);
+    const float overall = game->timer->seconds;
+    game->OnClickMoreTimeGeneral();
+    game->OnClickMoreTimePregunta();
+    EXPECT_EQ(CoinsHelper::getCoins(), 80);
+    EXPECT_EQ(game->timer->seconds, overall);
+}
+
+TEST_F(CanvasGameTest, APressInTheFirstFrameOfAQuestionKeepsItsCountdownPausedThroughTheAnswer) {
+    // The question was shown this frame; its countdown's release is still waiting.
+    ASSERT_TRUE(game->timerPregunta->isPauseTime);
+    game->buttonClick(game->correctAnswer);
+    eng->runSeconds(1.5);  // inside the answer sequence
+    EXPECT_TRUE(game->timerPregunta->isPauseTime);
+    EXPECT_EQ(game->timerPregunta->seconds, 5);
+    EXPECT_EQ(game->textTimePregunta->text, "5:00");
 }
 
 TEST_F(CanvasGameTest, JokersChargeTwentyCoinsAndAddTimeOnlyWhenTheBalanceAllows) {
@@ -160,17 +211,33 @@ TEST_F(CanvasGameTest, AQuestionTimeOutFallsBackToLevelOneWithoutScoring) {
     EXPECT_FALSE(game->textQuestion->text.empty());
 }
 
-TEST_F(CanvasGameTest, TheReportCarriesTheQuestionsOfTheLastTwoLevels) {
+// The question of a stored line, as the report quotes it.
+std::string questionOf(const std::string& line) {
+    auto a = line.find(';'), b = line.find(';', a + 1);
+    return line.substr(a + 1, b - a - 1);
+}
+
+TEST_F(CanvasGameTest, TheReportCarriesTheQuestionsOfTheLevelBeforeAndOfTheLevelOnScreen) {
     answer(true);
     answer(true);  // level 3 shown for the first time
-    auto questionOf = [](const std::string& line) {
-        auto a = line.find(';'), b = line.find(';', a + 1);
-        return line.substr(a + 1, b - a - 1);
-    };
     std::string q2 = questionOf(game->preguntes[1]), q3 = questionOf(game->preguntes[2]);
+    ASSERT_EQ(game->textQuestion->text, StringUtil::firtsCapital(q3));
     game->buttonClickReportQuestion();
     ASSERT_FALSE(urls->opened.empty());
     std::string expected = Util::MyEscapeURL("2- " + q2 + "\r\n\r\n1- " + q3 + "\r\n");
+    EXPECT_NE(urls->opened.back().find(expected), std::string::npos) << urls->opened.back();
+}
+
+TEST_F(CanvasGameTest, AReportAfterAFallToLevelOneNamesTheQuestionOnScreen) {
+    answer(true);
+    answer(true);
+    answer(false);  // back to level 1: the last two drawn are those of levels 2 and 3
+    ASSERT_EQ(level(), 1);
+    std::string q1 = questionOf(game->preguntes[0]);
+    ASSERT_EQ(game->textQuestion->text, StringUtil::firtsCapital(q1));
+    game->buttonClickReportQuestion();
+    ASSERT_FALSE(urls->opened.empty());
+    std::string expected = Util::MyEscapeURL("2- \r\n\r\n1- " + q1 + "\r\n");
     EXPECT_NE(urls->opened.back().find(expected), std::string::npos) << urls->opened.back();
 }
 
