@@ -248,6 +248,10 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         }
     }
     Config::load(base);
+    // Tests, autoplay and benchmarks run headless: they reach the maker's servers only when told to.
+    if (opt.headless)
+        for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
+            if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
 
     std::unique_ptr<Autoplay> autoplay;

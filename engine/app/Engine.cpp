@@ -88,7 +88,9 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
             if (!backend_) throw std::runtime_error("cannot create the offscreen surface: " + err);
         }
         const Package* pkg = package_.get();
-        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [pkg](const std::string& name) {
+        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [this, pkg](const std::string& name) {
+            if (auto it = memorySprites_.find(name); it != memorySprites_.end())
+                return std::optional<std::vector<uint8_t>>(it->second);
             return pkg ? pkg->read(name) : std::nullopt;
         });
         int w = backend_->width(), h = backend_->height();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -161,6 +162,10 @@ public:
     // Draws the current scene now (tests and benchmarks).
     void drawNow();
 
+    // A picture made at run time (a downloaded image), drawn by an Image whose sprite is `name`. The
+    // renderer caches by name, so a new picture takes a new name.
+    void putSprite(const std::string& name, std::vector<uint8_t> encoded) { memorySprites_[name] = std::move(encoded); }
+
     // Text of a resource: the layout of a scene or template, "Resources/<name>.txt".
     std::optional<std::string> readAsset(const std::string& path) const;
 
@@ -202,6 +207,7 @@ private:
     std::vector<std::string> screenshots_;
     int shotCounter_ = 0;
     std::vector<std::function<void()>> frameHooks_;
+    std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
     bool traceInput_ = false;
     bool quit_ = false;
