@@ -356,6 +356,8 @@ void Engine::frame() {
     time_.time = toSeconds(time_.ticks);
     ++time_.frameCount;
     scheduler_.setClock(time_.ticks, time_.frameCount);
+    // Whoever installed the client this time, its completions count this engine's frames.
+    if (GameServices* gs = services_->gameServices.get()) gs->attachFrameCounter(&time_.frameCount);
 
     pollWindowEvents();
     dispatchInput();
@@ -383,6 +385,7 @@ void Engine::frame() {
     // Headless on the manual clock, a frame waits for the answers in flight: the same run gives the same frames.
     if (!clock_->realTime()) http_->settle();
     http_->poll();
+    if (GameServices* gs = services_->gameServices.get()) gs->poll();
     scheduler_.step();
 
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
