@@ -20,7 +20,7 @@ constexpr double kSceneLimit = 900.0;  // a screen that never moves on is a stuc
 
 Autoplay::Autoplay(engine::Engine& engine, int games, int mode, double accuracy)
     : engine_(engine), games_(games), mode_(mode), accuracy_(accuracy), rng_(engine::random::makeGenerator()) {
-    engine_.addFrameHook([this] { onFrame(); });
+    hook_ = engine_.addFrameHook([this] { onFrame(); });
 }
 
 void Autoplay::press(engine::GameObject* target) {

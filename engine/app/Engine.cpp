@@ -361,7 +361,14 @@ void Engine::frame() {
 
     pollWindowEvents();
     dispatchInput();
-    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+    {
+        // Index loop: a hook may add another (it runs from the next frame) or remove any.
+        auto& hooks = frameHooks_->hooks;
+        const size_t n = hooks.size();
+        for (size_t i = 0; i < n; ++i)
+            if (auto fn = hooks[i].second) fn();
+        std::erase_if(hooks, [](const auto& h) { return !h.second; });
+    }
 
     if (scene_) {
         auto live = scene_->liveComponents();
@@ -454,6 +461,21 @@ void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.pus
 void Engine::scheduleScreenshot(const std::string& label, double delay) {
     if (cfg_.screenshotDir.empty() || !backend_) return;
     shots_.push_back({label, time_.time + delay});
+}
+
+void FrameHook::remove() {
+    auto list = list_.lock();
+    list_.reset();
+    if (!list || !id_) return;
+    for (auto& h : list->hooks)
+        if (h.first == id_) h.second = nullptr;
+    id_ = 0;
+}
+
+FrameHook Engine::addFrameHook(std::function<void()> fn) {
+    const uint64_t id = frameHooks_->next++;
+    frameHooks_->hooks.emplace_back(id, std::move(fn));
+    return FrameHook(frameHooks_, id);
 }
 
 void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }
