@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/core/Json.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::layout {
@@ -104,8 +105,8 @@ const json& objectsOf(const json& doc, LoadContext& ctx) {
 
 json parse(const std::string& file, const std::string& text) {
     try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
+        return parseJson(text);
+    } catch (const JsonError& e) {
         throw LayoutError(file + ": not valid JSON: " + e.what());
     }
 }

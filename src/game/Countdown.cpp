@@ -12,8 +12,9 @@ void Countdown::startTime() {
 }
 
 engine::Task Countdown::quitPause() {
+    const unsigned mine = ++release_;
     co_await engine::wait(releaseWait_);
-    isPauseTime = false;
+    if (mine == release_) isPauseTime = false;
 }
 
 int Countdown::getSecondsToFinish() const {
@@ -44,6 +45,13 @@ void Countdown::showBar() {
     timeBar->setFillAmount(fill);  // above 1 after extra time: a full bar
     if (changecolor && !warned_ && fill < 0.1f) {
         warned_ = true;
+        barColor_ = timeBar->color;
         timeBar->color = ColorUtil::hexToColor(redColor);
     }
+}
+
+void Countdown::clearWarning() {
+    if (!warned_) return;
+    warned_ = false;
+    if (timeBar) timeBar->color = barColor_;
 }

@@ -26,7 +26,11 @@ public:
     // Resets, then releases the countdown after a short wait.
     void startTime();
     engine::Task quitPause();
-    void pause() { isPauseTime = true; }
+    // Also cancels a release still waiting, so a pause right after startTime holds.
+    void pause() {
+        isPauseTime = true;
+        ++release_;
+    }
     // Only the seconds change; the text and the bar follow at the next frame.
     void upTime(int secondsUp) { seconds += float(secondsUp); }
     // Whole seconds run since the last reset, less the seconds added since.
@@ -39,10 +43,14 @@ protected:
     // The hundredths of the current second as the displays show them.
     int hundredths() const;
     void showBar();
+    // Back to the bar's own colour after a warning (each new countdown starts unwarned).
+    void clearWarning();
 
 private:
     double releaseWait_;
+    unsigned release_ = 0;  // the release in flight; a pause or a new start supersedes it
     bool warned_ = false;
+    engine::Color barColor_{};  // the bar's own colour, put back when a new countdown starts
 };
 
 // The layout fields and methods of both countdowns.

@@ -4,6 +4,7 @@
 
 void Timer::resetTime() {
     isTimeFinish = false;
+    clearWarning();
     seconds = float(timeSeconds);
     miliseconds = 0;
     showTime();
