@@ -29,11 +29,11 @@ struct Catalogue {
 };
 
 std::vector<Catalogue> catalogue() {
-    return {{GPSID::achievement_responde_correctamente_5_preguntas(), "achievement_5"},
-            {GPSID::achievement_responde_correctamente_10_preguntas(), "achievement_10"},
-            {GPSID::achievement_responde_correctamente_15_preguntas(), "achievement_15"},
-            {GPSID::achievement_responde_correctamente_20_preguntas(), "achievement_20"},
-            {GPSID::achievement_lumetto(), "achievement_21"}};
+    return {{GPSID::achievement_responde_correctamente_5_preguntas(), "achievement_level_5"},
+            {GPSID::achievement_responde_correctamente_10_preguntas(), "achievement_level_10"},
+            {GPSID::achievement_responde_correctamente_15_preguntas(), "achievement_level_15"},
+            {GPSID::achievement_responde_correctamente_20_preguntas(), "achievement_level_20"},
+            {GPSID::achievement_lumetto(), "achievement_level_21"}};
 }
 
 bool isAchievement(const std::string& id) {
