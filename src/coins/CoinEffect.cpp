@@ -13,6 +13,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
+#include "shell/ComponentSo.h"
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;
@@ -51,6 +52,7 @@ void CoinEffect::fixedUpdate() {
     if (landed) {
         isLerping = false;
         CoinBurst::land();
+        if (!audioLand.name.empty() && ComponentSo::isSound()) engine().audio().play(audioLand.name, 1.f);
         engine().destroy(&gameObject());
     }
 }
@@ -79,5 +81,6 @@ bool CoinEffect::countDown(const std::string& label, std::string& out) {
 LUMETTO_COMPONENT(CoinEffect) {
     f.field("timeTakenDuringLerp", &CoinEffect::timeTakenDuringLerp)
         .field("endObject", &CoinEffect::endObject)
-        .field("textDown", &CoinEffect::textDown);
+        .field("textDown", &CoinEffect::textDown)
+        .field("audioLand", &CoinEffect::audioLand);
 }
