@@ -180,7 +180,8 @@ void Util::goToRateApp(const std::string& pakage) {
     } else if (Platform::isIPhone()) {
         goToURL("itms-apps://" + iosStoreHost() + "/app/id" + getIphoneId(pakage));
     } else {
-        goToURL("market://search?q=Zorvan Games");
+        // No desktop opens market:// links: the store's web page of the package instead.
+        goToURL(googlePlayWeb() + "/store/apps/details?id=" + pakage);
     }
 }
 
@@ -190,7 +191,7 @@ void Util::goToMyAPPs() {
     else if (Platform::isIPhone())
         goToURL(iosDeveloperPage());
     else
-        goToURL("market://search?q=Zorvan Games");
+        goToURL(googlePlayWeb() + "/store/apps/developer?id=Zorvan+Games");
 }
 
 void Util::goToURL(const std::string& url) { services().openUrl(url); }

@@ -7,6 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
 #include "game/ButtonAnswer.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
@@ -42,6 +43,13 @@ void CanvasGame::start() {
 void CanvasGame::onDisable() { engine().services().sleepTimeout = 1; }
 
 void CanvasGame::update() {
+    // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
+    const engine::Input& in = engine().input();
+    ButtonAnswer* keyed = nullptr;
+    if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left)) keyed = buttonAnswer1.get();
+    else if (in.keyDown(engine::Key::Digit2) || in.keyDown(engine::Key::Right)) keyed = buttonAnswer2.get();
+    if (keyed)
+        if (auto* b = keyed->gameObject().getComponent<engine::Button>()) b->press();
     if (timer && timer->isTimeFinish && !enterFinish) {
         enterFinish = true;
         isGameOver = true;

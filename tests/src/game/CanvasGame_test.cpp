@@ -68,6 +68,27 @@ TEST_F(CanvasGameTest, ASecondPressWhileTheFirstIsProcessedIsIgnored) {
     EXPECT_EQ(level(), 2);
 }
 
+TEST_F(CanvasGameTest, AnswerKeysPressTheirButtonAndAnUnusableButtonIgnoresThem) {
+    struct Case {
+        engine::Key key;
+        int answer;
+    };
+    int expected = 1;
+    for (const Case& c : {Case{engine::Key::Digit1, 0}, Case{engine::Key::Left, 0}, Case{engine::Key::Digit2, 1},
+                          Case{engine::Key::Right, 1}}) {
+        // The right answer moves up a level, the wrong one back to the first.
+        expected = c.answer == game->correctAnswer ? expected + 1 : 1;
+        eng->input().injectKey(c.key);
+        eng->runSeconds(2.0);
+        EXPECT_EQ(level(), expected) << int(c.key);
+    }
+    ButtonAnswer* right = game->correctAnswer == 0 ? game->buttonAnswer1.get() : game->buttonAnswer2.get();
+    right->gameObject().getComponent<engine::Button>()->setInteractable(false);
+    eng->input().injectKey(game->correctAnswer == 0 ? engine::Key::Digit1 : engine::Key::Digit2);
+    eng->runSeconds(2.0);
+    EXPECT_EQ(level(), expected);
+}
+
 TEST_F(CanvasGameTest, ARightAnswerInTheFirstRunningSecondScores995) {
     frames(10);  // released after 0.1 s: the countdown shows 199
     ASSERT_EQ(game->timer->seconds, 199);

@@ -164,6 +164,8 @@ TEST_F(LocalGameServicesTest, TheFileKeepsUnlocksAndTheBestScoreAcrossAReopen) {
 }
 
 TEST_F(LocalGameServicesTest, AnUnreadableFileIsLeftAloneAndTheRunGoesOnInMemory) {
+    expectError("game services: cannot use .*game_services.db: file is not a database");
+    expectError("game services: keeping achievements and scores in memory for this run");
     fs::create_directories(dir);
     const std::string junk = "this is not an SQLite database, but somebody's file";
     std::ofstream(dir / "game_services.db", std::ios::binary) << junk;
