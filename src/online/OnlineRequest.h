@@ -14,24 +14,18 @@ namespace online {
 // A sequence that ends while waiting cancels its request.
 class Get {
 public:
-    Get(std::string url, size_t maxBytes) : url_(std::move(url)), maxBytes_(maxBytes) {}
+    Get(std::string url, size_t maxBytes);
     Get(const Get&) = delete;
     Get& operator=(const Get&) = delete;
-    ~Get();
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(engine::Task::Handle h);
+    void await_suspend(engine::Task::Handle h) { fetch_.await_suspend(h); }
     engine::HttpResponse await_resume();
 
 private:
-    struct State {
-        std::optional<engine::HttpResponse> result;
-    };
     std::string url_;
     size_t maxBytes_;
-    std::shared_ptr<State> state_;
-    engine::HttpClient* client_ = nullptr;
-    uint64_t id_ = 0;
+    engine::HttpFetch fetch_;
 };
 
 inline Get get(std::string url, size_t maxBytes) { return Get(std::move(url), maxBytes); }
