@@ -98,6 +98,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         viewX_ = (w - 1080.f * viewScale_) / 2;
         viewY_ = (h - 1920.f * viewScale_) / 2;
         renderer_->setView(viewScale_, viewX_, viewY_);
+        renderer_->setRetained(backend_->keepsPixels());
     }
 }
 
@@ -168,6 +169,7 @@ void Engine::replaceScene(const std::string& name) {
     }
     pressed_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
+    if (renderer_) renderer_->invalidate();  // a new scene repaints everything
 }
 
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
@@ -211,6 +213,7 @@ void Engine::pollWindowEvents() {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F11 && backend_) backend_->toggleFullscreen();
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
@@ -232,6 +235,7 @@ void Engine::pollWindowEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_) renderer_->invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && backend_ && renderer_) {
                     int w = backend_->width(), h = backend_->height();
                     viewScale_ = std::min(w / 1080.f, h / 1920.f);
@@ -398,7 +402,7 @@ void Engine::frame() {
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
         draw();
         writePendingCaptures();
-        backend_->present();
+        backend_->present(renderer_->damage());
     }
     if (scene_) scene_->flushDestroyed();
     applySceneChange();
@@ -442,18 +446,21 @@ void Engine::drawTree(GameObject& g, const RectF& parentRect) {
         if (ch->activeSelf() && !ch->isDestroyed()) drawTree(*ch, r);
 }
 
+// Recorded, then painted where it differs from the last frame painted.
 void Engine::draw() {
-    renderer_->clear(Color{0, 0, 0, 1});
-    if (!scene_) return;
-    const RectF canvas{0, 0, 1080, 1920};
-    std::vector<GameObject*> roots = drawOrder();
-    for (GameObject* r : roots) drawTree(*r, canvas);
+    renderer_->beginFrame(Color{0, 0, 0, 1});
+    if (scene_) {
+        const RectF canvas{0, 0, 1080, 1920};
+        std::vector<GameObject*> roots = drawOrder();
+        for (GameObject* r : roots) drawTree(*r, canvas);
+    }
+    renderer_->endFrame();
 }
 
 void Engine::drawNow() {
     if (!renderer_) return;
     draw();
-    backend_->present();
+    backend_->present(renderer_->damage());
 }
 
 void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.push_back(std::move(fn)); }
