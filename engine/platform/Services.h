@@ -13,11 +13,12 @@ namespace engine {
 enum class PlatformKind { Desktop, Android, IPhone, EditorMac, EditorWindows };
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Unknown };
 
+// Filled in by the program that runs the engine.
 struct AppIdentity {
-    std::string packageName = "com.zorvan.lumetto";
-    std::string productName = "Lumetto";
-    std::string version = "0.1.0";
-    std::string company = "Zorvan";
+    std::string packageName;  // "com.example.game"
+    std::string productName;
+    std::string version;
+    std::string company;
 };
 
 // Opens a URL in the system's handler. The URL is one argument, never parsed by a shell.

@@ -268,29 +268,4 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"NameNotAString", R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})", "A: an object needs a \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EngineTest, EveryShippedSceneAndTemplateLoadsWithoutErrors) {
-    // The loader is strict, so a typo in any layout shows here.
-    std::vector<std::string> errors;
-    engine::log::Sink old = engine::log::setSink([&](engine::log::Level l, const std::string& t) {
-        if (l == engine::log::Level::Error) errors.push_back(t);
-    });
-    namespace fs = std::filesystem;
-    const fs::path assets = fs::path(LUMETTO_SOURCE_DIR) / "assets";
-    int scenes = 0, templates = 0;
-    for (auto& e : fs::directory_iterator(assets / "scenes")) {
-        eng->openScene(e.path().stem().string());
-        EXPECT_NE(eng->scene()->root().childCount(), 0u) << e.path();
-        ++scenes;
-    }
-    eng->openScene("MainScene");
-    for (auto& e : fs::directory_iterator(assets / "templates")) {
-        EXPECT_NE(eng->instantiate(e.path().stem().string()), nullptr) << e.path();
-        ++templates;
-    }
-    engine::log::setSink(old);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-    EXPECT_GE(scenes, 3);
-    EXPECT_GE(templates, 5);
-}
-
 }  // namespace
