@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -267,5 +269,23 @@ INSTANTIATE_TEST_SUITE_P(
                    "A: field 'color': the number"},
         LayoutCase{"NameNotAString", R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})", "A: an object needs a \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+class WindowEngineTest : public EngineFixture {
+protected:
+    // SDL's offscreen driver gives a real window without a display.
+    engine::EngineConfig::Display display() const override { return engine::EngineConfig::Display::Window; }
+};
+
+TEST_F(WindowEngineTest, NeverSleepingKeepsTheScreenSaverOffAndAnyOtherValueGivesItBack) {
+    for (int value : {engine::kSleepNever, 1, engine::kSleepNever, engine::kSleepSystemDefault}) {
+        eng->services().sleepTimeout = value;
+        frames(1);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled(), value != engine::kSleepNever) << value;
+    }
+}
 
 }  // namespace
