@@ -134,24 +134,30 @@ std::optional<std::string> Engine::readAsset(const std::string& path) const {
 }
 
 void Engine::openScene(const std::string& name) {
-    std::string file = "scenes/" + name + ".json";
-    auto text = readAsset(file);
-    replaceScene(name);
+    const std::string file = "assets/scenes/" + name + ".json";
+    // Built before the current scene goes, so that a missing or broken layout leaves the player where it was.
+    auto text = readAsset("scenes/" + name + ".json");
+    const std::string staying = scene_ ? "; staying on '" + scene_->name() + "'" : std::string();
     if (!text) {
-        log::error("scene: no layout 'assets/" + file + "' in the package");
+        log::error("scene: no layout '" + file + "' in the package" + staying);
         return;
     }
+    layout::BuiltScene built;
     try {
-        layout::loadScene(*scene_, "assets/" + file, *text);
+        built = layout::buildScene(file, *text);
     } catch (const std::exception& e) {
-        log::error(std::string("scene: ") + e.what());
+        log::error(std::string("scene: ") + e.what() + staying);
+        return;
     }
+    replaceScene(name);
+    layout::addToScene(*scene_, std::move(built));
     if (!cfg_.screenshotDir.empty()) scheduleScreenshot(name);
 }
 
 void Engine::openSceneFromText(const std::string& name, const std::string& text) {
+    layout::BuiltScene built = layout::buildScene(name + ".json", text);
     replaceScene(name);
-    layout::loadScene(*scene_, name + ".json", text);
+    layout::addToScene(*scene_, std::move(built));
 }
 
 void Engine::replaceScene(const std::string& name) {
