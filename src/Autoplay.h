@@ -22,6 +22,7 @@ private:
     void onGameScene();
     void onFinishScene();
     void press(engine::GameObject* target);
+    engine::GameObject* dialogButton();
 
     engine::Engine& engine_;
     int games_, mode_;

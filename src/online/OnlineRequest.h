@@ -1,7 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/io/HttpClient.h"
@@ -9,29 +7,19 @@
 
 namespace online {
 
-// co_await online::get(url, maxBytes) inside a timed sequence: a GET on the running engine's HTTP
-// client whose response comes back into the sequence. A body over maxBytes is a connection failure.
-// A sequence that ends while waiting cancels its request.
+// co_await online::get(url, maxBytes) inside a timed sequence: the engine's awaitable GET, with a body
+// over maxBytes turned into a connection failure so that nothing larger is parsed or stored.
 class Get {
 public:
-    Get(std::string url, size_t maxBytes) : url_(std::move(url)), maxBytes_(maxBytes) {}
-    Get(const Get&) = delete;
-    Get& operator=(const Get&) = delete;
-    ~Get();
-
+    Get(std::string url, size_t maxBytes);
     bool await_ready() const noexcept { return false; }
-    void await_suspend(engine::Task::Handle h);
+    void await_suspend(engine::Task::Handle h) { fetch_.await_suspend(h); }
     engine::HttpResponse await_resume();
 
 private:
-    struct State {
-        std::optional<engine::HttpResponse> result;
-    };
     std::string url_;
     size_t maxBytes_;
-    std::shared_ptr<State> state_;
-    engine::HttpClient* client_ = nullptr;
-    uint64_t id_ = 0;
+    engine::HttpFetch fetch_;
 };
 
 inline Get get(std::string url, size_t maxBytes) { return Get(std::move(url), maxBytes); }

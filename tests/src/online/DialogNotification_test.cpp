@@ -66,7 +66,7 @@ TEST_F(DialogNotificationTest, TheFirstStartShowsNothingMarksTheInstallationAndP
     EXPECT_EQ(service.targets()[0], "/notification?package=com.zorvan.lumetto&platform=LinuxPlayer&language=en"
                                     "&lastDialogId=9&version=010&lang=en");
     EXPECT_EQ(stored(), "41;1;com.zorvan.lumetto;Please update;;");
-    EXPECT_TRUE(logged("/notification?package=com.zorvan.lumetto"));  // the address reaches the platform log
+    EXPECT_TRUE(wasLogged("/notification?package=com.zorvan.lumetto"));  // the address reaches the platform log
 
     // The next start shows the notice received by this one, and asks with its id.
     start();
@@ -77,6 +77,9 @@ TEST_F(DialogNotificationTest, TheFirstStartShowsNothingMarksTheInstallationAndP
 
 TEST_F(DialogNotificationTest, EachTypeGetsItsButtonsTitleAndMessage) {
     seenBefore();
+    expectError("notice type 'x' is not a 16-bit number");
+    expectError("notice type '70000' is not a 16-bit number");
+    expectError("link notice 'A link notice without its link' has no \": \" before its link");
     const struct {
         const char* notice;
         bool shown;
@@ -153,7 +156,7 @@ TEST_F(DialogNotificationTest, ButtonsMarkOpenAndPutOffAsTheirTypeSays) {
         start();
         EXPECT_EQ(noticeShown(), !c.neverAgain && !c.putOff);
     }
-    EXPECT_TRUE(logged("link 'file:///etc/passwd' is not an http or https address; not opened"));
+    EXPECT_TRUE(wasLogged("link 'file:///etc/passwd' is not an http or https address; not opened"));
 }
 
 TEST_F(DialogNotificationTest, APutOffLastsTheRestOfTheDayUnlessANewNoticeArrives) {
@@ -246,11 +249,12 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
         start();
         EXPECT_EQ(stored(), notice);
     }
-    EXPECT_TRUE(logged("the image claims 60000 x 60000 pixels"));
+    EXPECT_TRUE(wasLogged("the image claims 60000 x 60000 pixels"));
 }
 
 TEST_F(DialogNotificationTest, Base64ToSpriteRefusesBadOrOversizedDataWithItsErrorLine) {
     DialogNotification::debug = true;
+    expectError("DialogN: ERROR al carregar la imatge: ");
     load(kOnlineScreen);
     const struct {
         const char* name;
@@ -267,10 +271,10 @@ TEST_F(DialogNotificationTest, Base64ToSpriteRefusesBadOrOversizedDataWithItsErr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        logged.clear();
         auto sprite = DialogNotification::Base64ToSprite(c.text);
         EXPECT_EQ(bool(sprite), c.ok);
-        EXPECT_EQ(logged("DialogN: ERROR al carregar la imatge: "), !c.ok);
+        EXPECT_EQ(wasLogged("DialogN: ERROR al carregar la imatge: "), !c.ok);
         if (sprite) {
             EXPECT_EQ(sprite->width, 64);
             EXPECT_EQ(sprite->height, 32);
@@ -283,9 +287,9 @@ TEST_F(DialogNotificationTest, WithDebugOffTheComponentWritesNoLinesOfItsOwn) {
     start();
     start();
     EXPECT_TRUE(noticeShown());
-    EXPECT_FALSE(logged("DialogN: "));
+    EXPECT_FALSE(wasLogged("DialogN: "));
     DialogNotification::debug = true;
     start();
-    EXPECT_TRUE(logged("DialogN: Consulta: "));
+    EXPECT_TRUE(wasLogged("DialogN: Consulta: "));
     EXPECT_NE(service.targets().back().find("&platform=NO&"), std::string::npos);
 }
