@@ -24,6 +24,8 @@
 
 extern char** environ;
 
+#include "src/online/ClaimedPng.h"
+
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
@@ -308,15 +310,6 @@ private:
     int port_ = 0;
 };
 
-std::string claimedPng(uint32_t w, uint32_t h) {
-    std::string b = "\x89PNG\r\n\x1a\n";
-    b += std::string("\0\0\0\x0dIHDR", 8);
-    for (uint32_t v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b += char(uint8_t(v >> s));
-    b += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
-    b += std::string(4000, '\0');
-    return b;
-}
 
 }  // namespace
 
@@ -333,7 +326,7 @@ TEST_F(OnlineRun, AHostileServerLeavesTheGameRunningItsMemoryBoundedAndTheNotice
         {"a notice of 3 MB", [](auto&, auto& r) { r.set_content("[\"1\",\"1\",\"p\",\"" + std::string(3u << 20, 'm') + "\",\"\",\"\"]", "text/plain"); }, {}},
         {"an image claiming 60000 x 60000",
          [](auto&, auto& r) { r.set_content(R"(["31","3","com.b","Other game","huge.png",""])", "text/plain"); },
-         claimedPng(60000, 60000)},
+         claimedPng(60000, 60000, 4000)},
         {"a body that is not the format", [](auto&, auto& r) { r.set_content("<html><h1>Service Unavailable</h1></html>", "text/html"); }, {}},
         {"a connection that hangs",
          [&release](auto&, auto& r) {

@@ -8,6 +8,7 @@
 #include "game/StringUtil.h"
 #include "i18n/TextScript.h"
 #include "coins/DailyCoinsManager.h"
+#include "src/online/ClaimedPng.h"
 #include "src/online/OnlineFixture.h"
 #include "online/PngCodec.h"
 
@@ -21,15 +22,6 @@ std::string png(int w, int h) {
     return std::string(b.begin(), b.end());
 }
 
-// A PNG signature and header that claim w x h, and nothing after them.
-std::string claimedPng(uint32_t w, uint32_t h) {
-    std::string b = "\x89PNG\r\n\x1a\n";
-    b += std::string("\0\0\0\x0dIHDR", 8);
-    for (uint32_t v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b += char(uint8_t(v >> s));
-    b += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
-    return b;
-}
 
 std::string base64(const std::string& bytes) { return engine::crypto::base64Encode({bytes.begin(), bytes.end()}); }
 
