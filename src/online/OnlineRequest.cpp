@@ -1,6 +1,7 @@
 #include "online/OnlineRequest.h"
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 
 namespace online {
 
@@ -14,6 +15,7 @@ engine::HttpResponse Get::await_resume() {
     refused.status = r.status;
     refused.error = "GET " + url_ + ": response body of " + std::to_string(r.body.size()) + " bytes, over the limit of " +
                     std::to_string(maxBytes_);
+    engine::log::warn(refused.error + "; taken as a failed request");
     return refused;
 }
 

@@ -196,6 +196,7 @@ TEST_F(DialogNotificationTest, AnswersWithoutFiveFieldsAndFailedRequestsLeaveThe
         start();
         EXPECT_EQ(stored(), kept);
     }
+    EXPECT_TRUE(wasLogged("over the limit of 1048576; taken as a failed request"));
     // No service: nothing is asked, nothing changes.
     Config::set("pathNotification", "");
     const size_t asked = service.targets().size();
