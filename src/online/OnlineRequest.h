@@ -12,6 +12,9 @@ namespace online {
 class Get {
 public:
     Get(std::string url, size_t maxBytes);
+    Get(const Get&) = delete;
+    Get& operator=(const Get&) = delete;
+
     bool await_ready() const noexcept { return false; }
     void await_suspend(engine::Task::Handle h) { fetch_.await_suspend(h); }
     engine::HttpResponse await_resume();
