@@ -1,5 +1,6 @@
-// A whole question draw against the bare SQLite query it is built on, both with a fresh connection
-// on the same 10,000-row pack; bench/run prints Draw_Question as a ratio to Draw_Baseline.
+// A whole question draw against the bare SQLite query it is built on (a fresh connection, the draw's
+// SELECT), on packs of 600, 10,000 and 100,000 rows; bench/run prints DrawN_Question as a ratio to
+// DrawN_Baseline of the same pack.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -20,32 +21,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRows = 10000;
 constexpr int kMode = GamePref::TEMA_3_HISTORIA;
 
-// One engine with a file-backed settings store and the pack installed, shared by both benchmarks.
+// One engine with a file-backed settings store and a pack of `rows` rows installed, shared by the
+// benchmarks of that size.
 struct Setup {
+    int rows;
     fs::path dir;
     std::unique_ptr<engine::Engine> eng;
 
-    Setup() {
+    explicit Setup(int kRows) : rows(kRows) {
         dir = fs::temp_directory_path() / ("lumetto-bench-draw-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::vector<QuestionPack::Question> rows;
-        rows.reserve(kRows);
+        std::vector<QuestionPack::Question> pack;
+        pack.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
             const int mode = i % 6 + 1;
             const std::string n = std::to_string(i);
-            rows.push_back({i + 1, "topic" + std::to_string(mode), DataBaseAccess::getTemaBDD(mode), i / 6 % 5 + 1,
+            pack.push_back({i + 1, "topic" + std::to_string(mode), DataBaseAccess::getTemaBDD(mode), i / 6 % 5 + 1,
                             "Which of these is the answer to question number " + n + "?", "Right answer " + n,
                             "Wrong answer " + n});
         }
-        QuestionPack::writeArchive((dir / "EN.zip").string(), "EN.rar", rows);
+        QuestionPack::writeArchive((dir / "EN.zip").string(), "EN.rar", pack);
         std::string error;
         std::ifstream in(dir / "EN.zip", std::ios::binary);
-        std::vector<uint8_t> pack((std::istreambuf_iterator<char>(in)), {});
-        engine::writeZip((dir / "app.pak").string(), {{"assets/EN.zip", pack}}, &error);
+        std::vector<uint8_t> zip((std::istreambuf_iterator<char>(in)), {});
+        engine::writeZip((dir / "app.pak").string(), {{"assets/EN.zip", zip}}, &error);
 
         engine::EngineConfig cfg;
         cfg.display = engine::EngineConfig::Display::None;
@@ -63,17 +65,27 @@ struct Setup {
     std::string dbPath() const { return (dir / "data" / "EN.rar").string(); }
 };
 
-Setup& setup() {
-    static Setup s;
+// The benchmarks run in the order registered, so one pack at a time is kept; the last one's folder
+// goes when the program ends.
+std::unique_ptr<Setup>& current() {
+    static std::unique_ptr<Setup> s;
     return s;
+}
+Setup& setup(int rows = 10000) {
+    auto& s = current();
+    if (!s || s->rows != rows) {
+        s.reset();
+        s = std::make_unique<Setup>(rows);
+    }
+    return *s;
 }
 
 // Baseline: open, run the draw's SELECT, read the four columns the draw uses, close.
 struct BareQuery {
-    std::string path = setup().dbPath();
+    std::string path;
     std::vector<std::string> queries;
     size_t next = 0;
-    BareQuery() {
+    explicit BareQuery(int rows) : path(setup(rows).dbPath()) {
         for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
     }
     bool operator()() {
@@ -106,8 +118,8 @@ struct Draw {
 
 // Each iteration runs both and times one, so that both see the same caches, files and machine load:
 // this machine is shared, and separate runs drift by more than the difference measured.
-void Draw_Baseline(benchmark::State& state) {
-    BareQuery bare;
+void baseline(benchmark::State& state, int rows) {
+    BareQuery bare(rows);
     Draw draw;
     bool found = true;
     for (auto _ : state) {
@@ -118,10 +130,9 @@ void Draw_Baseline(benchmark::State& state) {
     }
     if (!found) state.SkipWithError("the query found no row");
 }
-BENCHMARK(Draw_Baseline);
 
-void Draw_Question(benchmark::State& state) {
-    BareQuery bare;
+void question(benchmark::State& state, int rows) {
+    BareQuery bare(rows);
     Draw draw;
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,19 +142,26 @@ void Draw_Question(benchmark::State& state) {
     }
     if (DataBaseAccess::getPreguntaActual().find(';') == std::string::npos) state.SkipWithError("the draw failed");
 }
-BENCHMARK(Draw_Question);
+
+const bool registered = [] {
+    for (auto [name, rows] : {std::pair{"Draw600", 600}, {"Draw10k", 10000}, {"Draw100k", 100000}}) {
+        benchmark::RegisterBenchmark((std::string(name) + "_Baseline").c_str(), baseline, rows);
+        benchmark::RegisterBenchmark((std::string(name) + "_Question").c_str(), question, rows);
+    }
+    return true;
+}();
 
 // The draw's own costs beside the query, each as a share of the baseline.
-void Draw_PartTwoWrites(benchmark::State& state) {
-    setup();
+void Draw10k_PartTwoWrites(benchmark::State& state) {
+    setup(current() ? current()->rows : 10000);  // any pack: only the settings store is used
     int i = 0;
     for (auto _ : state)
         DataBaseAccess::savePreguntaActual("3;Which of these is the answer to question number 5?;Right answer 5;Wrong answer 5;" +
                                            std::to_string(++i % 2));
 }
-BENCHMARK(Draw_PartTwoWrites);
+BENCHMARK(Draw10k_PartTwoWrites);
 
-void Draw_PartTwoDeciphers(benchmark::State& state) {
+void Draw10k_PartTwoDeciphers(benchmark::State& state) {
     const std::string question = QuestionPack::encipher("Which of these is the answer to question number 5?");
     const std::string right = QuestionPack::encipher("Right answer 5");
     for (auto _ : state) {
@@ -151,6 +169,6 @@ void Draw_PartTwoDeciphers(benchmark::State& state) {
         benchmark::DoNotOptimize(StringUtil::DecryptUsernamePassword(right));
     }
 }
-BENCHMARK(Draw_PartTwoDeciphers);
+BENCHMARK(Draw10k_PartTwoDeciphers);
 
 }  // namespace

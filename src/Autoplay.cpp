@@ -41,6 +41,7 @@ void Autoplay::onFrame() {
     }
     if (now - sceneSince_ > kSceneLimit) {
         engine::log::error("autoplay: stuck on " + scene_ + "; stopping");
+        stuck_ = true;
         engine_.services().quit();
         return;
     }

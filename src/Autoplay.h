@@ -13,6 +13,8 @@ class Autoplay {
 public:
     Autoplay(engine::Engine& engine, int games, int mode, double accuracy);
     int gamesPlayed() const { return played_; }
+    // A screen never moved on: the run was stopped before its games were played.
+    bool stuck() const { return stuck_; }
 
 private:
     void onFrame();
@@ -25,6 +27,7 @@ private:
     int games_, mode_;
     double accuracy_;
     int played_ = 0;
+    bool stuck_ = false;
     std::mt19937 rng_;
 
     std::string scene_;

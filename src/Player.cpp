@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "Autoplay.h"
 #include "common/Config.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Package.h"
@@ -28,6 +31,8 @@ std::string playerUsage() {
            "  --seed S                seed every random source\n"
            "  --system-language CODE  the device's system language, such as fr (default: from the environment)\n"
            "  --screenshot-dir DIR    save a PNG of each scene and of each dialog or overlay shown\n"
+           "  --press PATH@T          at T seconds of game time, tap the active object whose path ends with PATH\n"
+           "  --key NAME@T            at T seconds of game time, press a key: Escape, 1, 2, Left or Right\n"
            "  --frames N              stop after N frames\n"
            "  --seconds S             stop after S seconds of game time\n"
            "  --config FILE           JSON overriding the configuration values\n"
@@ -94,6 +99,20 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             uint64_t n = 0;
             if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number");
             o.seed = n;
+        } else if (a == "--press" || a == "--key") {
+            engine::InputScript::Step step;
+            std::string name;
+            const bool press = a == "--press";
+            if (!value(v) || !engine::InputScript::parse(v, name, step.at))
+                return fail(a + (press ? " needs PATH@SECONDS, such as ButtonMode1@1" : " needs NAME@SECONDS, such as Escape@2"));
+            if (press) {
+                step.path = name;
+            } else {
+                auto key = engine::keyFromName(name);
+                if (!key) return fail("--key knows Escape, 1, 2, Left and Right, not '" + name + "'");
+                step.key = *key;
+            }
+            o.script.push_back(std::move(step));
         } else if (a == "--frames") {
             if (!value(v) || !parseUnsigned(v, o.frames) || o.frames == 0) return fail("--frames needs a number from 1");
         } else if (a == "--seconds") {
@@ -129,6 +148,29 @@ std::string systemLanguageName(const std::string& given) {
     return given;
 }
 
+// Creates the folder when needed and proves a file can be written in it.
+bool writableFolder(const std::string& folder, std::string* why) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        *why = ec.message();
+        return false;
+    }
+    const fs::path probe = fs::path(folder) / (".write-test-" + std::to_string(getpid()));
+    {
+        std::ofstream out(probe, std::ios::trunc);
+        out << "x";
+        out.close();
+        if (!out) {
+            *why = "a file cannot be written there";
+            fs::remove(probe, ec);
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
 }  // namespace
 
 int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
@@ -145,13 +187,14 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
 
     nlohmann::json overrides;
     if (!opt.configFile.empty()) {
-        std::ifstream in(opt.configFile);
-        if (!in) {
+        std::ifstream in(opt.configFile, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (!in && !in.eof()) {
             std::fprintf(stderr, "lumetto: cannot read the configuration file %s\n", opt.configFile.c_str());
             return 2;
         }
         try {
-            overrides = nlohmann::json::parse(in);
+            overrides = engine::parseJson(text);
             if (!overrides.is_object()) throw std::runtime_error("not a JSON object");
         } catch (const std::exception& e) {
             std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n", opt.configFile.c_str(), e.what());
@@ -180,9 +223,17 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     services->identity.version = LUMETTO_VERSION;
     cfg.services = std::move(services);
 
+    if (std::string why; !writableFolder(cfg.dataPath, &why)) {
+        std::fprintf(stderr, "lumetto: cannot write the data folder %s: %s\n", cfg.dataPath.c_str(), why.c_str());
+        return 2;
+    }
+
     std::unique_ptr<engine::Engine> eng;
     try {
         eng = std::make_unique<engine::Engine>(std::move(cfg));
+    } catch (const engine::DataFolderError& e) {
+        std::fprintf(stderr, "lumetto: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lumetto: %s; without a display run it with --headless\n", e.what());
         return 1;
@@ -191,18 +242,34 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     nlohmann::json base = nlohmann::json::object();
     if (auto text = eng->readAsset("config/config.json")) {
         try {
-            base = nlohmann::json::parse(*text);
+            base = engine::parseJson(*text);
         } catch (const std::exception& e) {
             engine::log::error(std::string("config: assets/config/config.json is not valid JSON: ") + e.what());
         }
     }
     Config::load(base);
+    // Tests, autoplay and benchmarks run headless: they reach the maker's servers only when told to.
+    if (opt.headless)
+        for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
+            if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
 
     std::unique_ptr<Autoplay> autoplay;
     if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);
 
+    std::unique_ptr<engine::InputScript> script;
+    if (!opt.script.empty()) script = std::make_unique<engine::InputScript>(*eng, opt.script);
+
+    // A kill from the session or the terminal ends the frame in progress; the stores close (their
+    // journals checkpointed) as the engine goes.
+    struct sigaction quit {};
+    quit.sa_handler = [](int) { engine::requestQuitFromSignal(); };
+    sigemptyset(&quit.sa_mask);
+    sigaction(SIGTERM, &quit, nullptr);
+    sigaction(SIGINT, &quit, nullptr);
+
     eng->openScene("MainScene");
     eng->run(opt.frames, opt.seconds);
+    if (autoplay && autoplay->stuck()) return 1;
     return 0;
 }

@@ -41,7 +41,7 @@ Mix_Chunk* Audio::load(const std::string& clip) {
 }
 
 void Audio::play(const std::string& clip, float volume) {
-    played.push_back(clip);
+    if (recordPlays) played.push_back(clip);
     if (!open_) return;
     if (Mix_Chunk* c = load(clip)) {
         Mix_VolumeChunk(c, int(volume * MIX_MAX_VOLUME));

@@ -9,7 +9,7 @@ namespace engine {
 
 class Package;
 
-// Sound effects through SDL2_mixer. Without an audio device it stays silent but still records what played.
+// Sound effects through SDL2_mixer. Without an audio device it stays silent.
 class Audio {
 public:
     explicit Audio(const Package* package, bool enableDevice);
@@ -17,7 +17,9 @@ public:
     void play(const std::string& clip, float volume);
     void stopAll();
     bool hasDevice() const { return open_; }
-    std::vector<std::string> played;  // every clip asked for, in order
+    // Tests: every clip asked for, in order. Off in the game, where it would grow without end.
+    bool recordPlays = false;
+    std::vector<std::string> played;
 
 private:
     Mix_Chunk* load(const std::string& clip);

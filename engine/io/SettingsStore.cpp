@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <ctime>
+#include <filesystem>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -72,6 +76,15 @@ struct SettingsStore::Impl {
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec(kSchema);
+        if (!(flags & SQLITE_OPEN_MEMORY)) {
+            // A damaged page further in reads as missing settings, not as an error: check it all.
+            Stmt check = prepare("PRAGMA quick_check");
+            const int rc = sqlite3_step(check.get());
+            const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+            if (rc != SQLITE_ROW || !verdict || std::string_view(verdict) != "ok")
+                throw std::runtime_error("settings store '" + path + "': damaged: " +
+                                         (verdict ? verdict : sqlite3_errmsg(db)));
+        }
         select = prepare("SELECT type, value FROM prefs WHERE key = ?1");
         upsert = prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
         exists = prepare("SELECT 1 FROM prefs WHERE key = ?1");
@@ -151,6 +164,86 @@ std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) 
     impl->path = path;
     impl->open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
+}
+
+namespace {
+
+struct Setting {
+    std::string key, type;
+    sqlite3_value* value;  // owned: sqlite3_value_dup
+};
+
+// Every row of a damaged store that SQLite still hands out, up to the first it cannot read.
+std::vector<Setting> salvage(const std::string& path) {
+    std::vector<Setting> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                if (!k || !t) continue;
+                const std::string type = t;
+                if (type != "int" && type != "float" && type != "string") continue;
+                out.push_back({k, type, sqlite3_value_dup(sqlite3_column_value(s, 2))});
+            }
+        }
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+std::string stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
+    namespace fs = std::filesystem;
+    std::string why;
+    try {
+        return openFile(path);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    // Never write over a store we cannot read: it goes aside with its journal, whole.
+    std::string aside = path + ".unreadable-" + stamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".unreadable-" + stamp() + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) throw std::runtime_error("settings store '" + path + "' cannot be read (" + why + ") nor set aside: " + ec.message());
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ignored;
+        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
+    }
+    std::vector<Setting> kept = salvage(aside);
+    auto store = openFile(path);
+    size_t restored = 0;
+    store->transaction([&] {
+        for (const Setting& st : kept) {
+            sqlite3_stmt* s = store->impl_->upsert.get();
+            ResetGuard guard{s};
+            bindText(s, 1, st.key);
+            bindText(s, 2, st.type);
+            sqlite3_bind_value(s, 3, st.value);
+            if (sqlite3_step(s) == SQLITE_DONE) ++restored;
+        }
+    });
+    for (const Setting& st : kept) sqlite3_value_free(st.value);
+    const std::string text = "settings store '" + path + "' could not be read (" + why + "); kept as '" + aside +
+                             "', " + std::to_string(restored) + " settings brought back" +
+                             (restored == 0 ? ": a first start" : "");
+    if (report) *report = text;
+    log::warn(text);
+    return store;
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {

@@ -7,6 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
 #include "game/ButtonAnswer.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
@@ -14,6 +15,7 @@
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
 #include "online/PlayGames.h"
+#include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
 #include "shell/SceneManagerZorvan.h"
 
@@ -41,6 +43,13 @@ void CanvasGame::start() {
 void CanvasGame::onDisable() { engine().services().sleepTimeout = 1; }
 
 void CanvasGame::update() {
+    // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
+    const engine::Input& in = engine().input();
+    ButtonAnswer* keyed = nullptr;
+    if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left)) keyed = buttonAnswer1.get();
+    else if (in.keyDown(engine::Key::Digit2) || in.keyDown(engine::Key::Right)) keyed = buttonAnswer2.get();
+    if (keyed)
+        if (auto* b = keyed->gameObject().getComponent<engine::Button>()) b->press();
     if (timer && timer->isTimeFinish && !enterFinish) {
         enterFinish = true;
         isGameOver = true;
@@ -53,6 +62,28 @@ void CanvasGame::update() {
         timeoutHandled_ = true;
         startCoroutine(resetGameLvl1());
     }
+    refreshJokers();
+}
+
+void CanvasGame::refreshJokers() {
+    if (auto* b = buttonMoreTimeGeneral.get()) b->setInteractable(canBuyMoreTimeGeneral());
+    if (auto* b = buttonMoreTimePregunta.get()) b->setInteractable(canBuyMoreTimePregunta());
+}
+
+void CanvasGame::showFor(engine::Ref<engine::GameObject>& what, double seconds, unsigned& shown) {
+    auto* g = what.get();
+    if (!g) return;
+    if (g->activeSelf()) g->setActive(false);  // restarts its animation
+    g->setActive(true);
+    ++shown;
+    startCoroutine(hideLater(what, seconds, &shown));
+}
+
+engine::Task CanvasGame::hideLater(engine::Ref<engine::GameObject> what, double after, unsigned* shown) {
+    const unsigned mine = *shown;
+    co_await engine::wait(after);
+    if (mine == *shown)
+        if (auto* g = what.get()) g->setActive(false);
 }
 
 void CanvasGame::getNewPregunta() {
@@ -136,7 +167,30 @@ void CanvasGame::pintarSelectorPreguntaActual() {
         else if (i == b - 1) c = colorMaxim;
         else c = colorPerDesbloquejar;
         images[size_t(i)]->color = c;
+        // The number stays readable on every mark colour.
+        if (auto* number = images[size_t(i)]->gameObject().getComponentInChildren<engine::Text>())
+            number->color = ColorUtil::readableOn(c, colorTextLight, colorTextDark);
     }
+    // Markers beside the ladder tell the current and the furthest level apart without their hues.
+    if (auto* m = markActual.get()) {
+        m->setActive(a >= 1 && a <= nivellMax && a <= int(images.size()));
+        if (m->activeSelf()) placeBeside(m, a - 1, 1.f);
+    }
+    if (auto* m = markMaxim.get()) {
+        m->setActive(b > a && b <= nivellMax && b <= int(images.size()));
+        if (m->activeSelf()) placeBeside(m, b - 1, 0.f);
+    }
+}
+
+// Puts a marker over the left edge (dx 0) or just right (dx 1) of a ladder mark, centred on it in height.
+void CanvasGame::placeBeside(engine::GameObject* marker, int markIndex, float dx) {
+    auto images = marks();
+    if (markIndex < 0 || markIndex >= int(images.size()) || !marker->parent()) return;
+    const engine::RectF m = images[size_t(markIndex)]->gameObject().worldRect();
+    const engine::RectF p = marker->parent()->worldRect();
+    auto& r = marker->rect();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.pos = {m.x + m.w * dx + (dx > 0 ? 2.f : 8.f) - p.x, m.y + (m.h - r.size.y) / 2 - p.y};
 }
 
 void CanvasGame::removeAnimatorsLevel() {
@@ -183,8 +237,9 @@ engine::Task CanvasGame::finishGame(int num) {
         }
         if (auto* b = getButton(num)) b->setCorrect();
         if (GamePref::getNivell() == GamePref::getNivellMaxArribat()) {
-            // The first right answer on a level: the earlier in the game, the more it is worth.
-            int64_t points = 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
+            // The first right answer on a level: the earlier in the game, the more it is worth. Once the
+            // overall time is over nothing more is earned (the formula would go below zero there).
+            int64_t points = finishGlobalTime ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
             puntuation = wrapInt32(int64_t(puntuation) + points);
             GamePref::savePoints(puntuation);
             setPoints();
@@ -212,11 +267,15 @@ engine::Task CanvasGame::finishGame(int num) {
 }
 
 engine::Task CanvasGame::resetGameLvl1() {
+    // No sound here; the banner says why the level drops, and stays over the first question for a while.
+    showFor(bannerTooSlow, kTooSlowSeconds, tooSlowShown_);
     if (textTimePregunta) textTimePregunta->setText("");
     if (textQuestion) textQuestion->setText("");
     if (buttonAnswer1) buttonAnswer1->setText("");
     if (buttonAnswer2) buttonAnswer2->setText("");
     co_await engine::wait(0.2);
+    // The overall time ran out meanwhile: "time over" keeps the buttons locked until the results.
+    if (finishGlobalTime) co_return;
     GamePref::saveNivell(1);
     resetGame();
 }
@@ -226,8 +285,11 @@ engine::Task CanvasGame::finishGameTime() {
     if (timerPregunta) timerPregunta->pause();
     if (animatorBackground) animatorBackground->stop();
     inhabilitarButtonsResposta();
+    if (auto* g = bannerTooSlow.get()) g->setActive(false);  // "time's up" says it all now
     if (imageTime) imageTime->setActive(true);
     removeAnimatorsLevel();
+    ComponentSo::Play(audioSource.get(), audioTimeOut);
+    refreshJokers();
     co_await engine::wait(4.0);
     SceneManagerZorvan::openSceneStatic("FinishGameScene");
 }
@@ -237,21 +299,40 @@ void CanvasGame::finish() {
     startCoroutine(finishGameTime());
 }
 
+bool CanvasGame::canBuyMoreTimeGeneral() const {
+    return timer && !timer->isTimeFinish && !finishGlobalTime && CoinsHelper::getCoins() >= priceComodi;
+}
+
+bool CanvasGame::canBuyMoreTimePregunta() const {
+    // A countdown that ran out stays run out, and a paused one is replaced by the next question's:
+    // extra time on either would be coins for nothing.
+    return timerPregunta && !timerPregunta->isTimeFinish && !timerPregunta->isPauseTime && !finishGlobalTime &&
+           isGameOver && CoinsHelper::getCoins() >= priceComodi;
+}
+
 void CanvasGame::OnClickMoreTimeGeneral() {
-    if (CoinsHelper::getCoins() < priceComodi) return;
+    if (!canBuyMoreTimeGeneral()) return;
     CoinsHelper::downCoins(20);
-    if (timer) timer->upTime(20);
+    timer->upTime(20);
+    showFor(addedTimeGeneral, 1.0, addedGeneralShown_);
+    refreshJokers();
 }
 
 void CanvasGame::OnClickMoreTimePregunta() {
-    if (CoinsHelper::getCoins() < priceComodi) return;
+    if (!canBuyMoreTimePregunta()) return;
     CoinsHelper::downCoins(20);
-    if (timerPregunta) timerPregunta->upTime(10);
+    timerPregunta->upTime(10);
+    showFor(addedTimePregunta, 1.0, addedPreguntaShown_);
+    refreshJokers();
 }
 
 void CanvasGame::buttonClickReportQuestion() {
-    std::string txt = "2- " + questionOf(DataBaseAccess::getPreguntaActual2()) + "\r\n\r\n1- " +
-                      questionOf(DataBaseAccess::getPreguntaActual()) + "\r\n";
+    // The question on screen and the one of the level before, as this game drew them.
+    const int32_t level = GamePref::getNivell();
+    auto lineOf = [&](int32_t l) {
+        return l >= 1 && size_t(l) <= preguntes.size() ? preguntes[size_t(l) - 1] : std::string();
+    };
+    std::string txt = "2- " + questionOf(lineOf(level - 1)) + "\r\n\r\n1- " + questionOf(lineOf(level)) + "\r\n";
     Util::SendEmail(txt);
 }
 
@@ -276,6 +357,16 @@ LUMETTO_COMPONENT(CanvasGame) {
         .field("audioSource", &CanvasGame::audioSource)
         .field("audioCorrect", &CanvasGame::audioCorrect)
         .field("audioIncorrect", &CanvasGame::audioIncorrect)
+        .field("audioTimeOut", &CanvasGame::audioTimeOut)
+        .field("bannerTooSlow", &CanvasGame::bannerTooSlow)
+        .field("markActual", &CanvasGame::markActual)
+        .field("markMaxim", &CanvasGame::markMaxim)
+        .field("buttonMoreTimeGeneral", &CanvasGame::buttonMoreTimeGeneral)
+        .field("buttonMoreTimePregunta", &CanvasGame::buttonMoreTimePregunta)
+        .field("addedTimeGeneral", &CanvasGame::addedTimeGeneral)
+        .field("addedTimePregunta", &CanvasGame::addedTimePregunta)
+        .field("colorTextLight", &CanvasGame::colorTextLight)
+        .field("colorTextDark", &CanvasGame::colorTextDark)
         .method("buttonClick", &CanvasGame::buttonClick)
         .method("OnClickMoreTimeGeneral", &CanvasGame::OnClickMoreTimeGeneral)
         .method("OnClickMoreTimePregunta", &CanvasGame::OnClickMoreTimePregunta)

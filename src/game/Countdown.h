@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
+#include "engine/timing/Ticks.h"
 #include "engine/ui/Graphics.h"
 
 // What the overall countdown (Timer) and the question countdown (TimerSeconds) share: the time is kept
@@ -26,7 +27,11 @@ public:
     // Resets, then releases the countdown after a short wait.
     void startTime();
     engine::Task quitPause();
-    void pause() { isPauseTime = true; }
+    // Also cancels a release still waiting, so a pause right after startTime holds.
+    void pause() {
+        isPauseTime = true;
+        ++release_;
+    }
     // Only the seconds change; the text and the bar follow at the next frame.
     void upTime(int secondsUp) { seconds += float(secondsUp); }
     // Whole seconds run since the last reset, less the seconds added since.
@@ -36,13 +41,21 @@ protected:
     explicit Countdown(double releaseWait) : releaseWait_(releaseWait) {}
     // Starts a new second when the current one is used up, then lowers the hundredths by this frame.
     void tick();
+    // No hundredths left: the next tick starts a new second.
+    void clearSecond();
     // The hundredths of the current second as the displays show them.
     int hundredths() const;
     void showBar();
+    // Back to the bar's own colour after a warning (each new countdown starts unwarned).
+    void clearWarning();
 
 private:
     double releaseWait_;
+    unsigned release_ = 0;  // the release in flight; a pause or a new start supersedes it
     bool warned_ = false;
+    engine::Color barColor_{};  // the bar's own colour, put back when a new countdown starts
+    engine::Ticks run_ = 0;     // ticked time since the reset
+    engine::Ticks secondBegan_ = -engine::kTicksPerSecond;
 };
 
 // The layout fields and methods of both countdowns.

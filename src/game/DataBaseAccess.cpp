@@ -8,6 +8,9 @@
 #include <limits>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "common/Logs.h"
 #include "common/Platform.h"
 #include "common/Prefs.h"
@@ -16,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Utf8.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/Package.h"
 #include "engine/io/Zip.h"
 #include "game/GamePref.h"
 #include "game/preguntes.h"
@@ -68,7 +72,7 @@ void removeIfPresent(const std::string& path) {
 
 // --- Connection ---
 
-DataBaseAccess::Connection::Connection(const std::string& path) {
+DataBaseAccess::Connection::Connection(const std::string& path) : path_(path) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
         std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -78,35 +82,118 @@ DataBaseAccess::Connection::Connection(const std::string& path) {
     }
 }
 
-DataBaseAccess::Connection::~Connection() { sqlite3_close(db_); }
+DataBaseAccess::Connection::~Connection() {
+    sqlite3_finalize(byId_);
+    sqlite3_close(db_);
+}
+
+void DataBaseAccess::Connection::fail(int rc) const {
+    const std::string why = std::string("query failed: ") + sqlite3_errmsg(db_);
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_IOERR:
+        case SQLITE_ERROR:  // on a fixed query: no such table or column
+            throw Unreadable(why);
+        default: throw std::runtime_error(why);
+    }
+}
+
+namespace {
+
+DataBaseAccess::Row readRow(sqlite3_stmt* stmt) {
+    DataBaseAccess::Row row;
+    for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
+        DataBaseAccess::Value v;
+        switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER: v = static_cast<int64_t>(sqlite3_column_int64(stmt, i)); break;
+            case SQLITE_FLOAT: v = sqlite3_column_double(stmt, i); break;
+            case SQLITE_NULL: break;
+            default: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                v = std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
+            }
+        }
+        row.emplace(sqlite3_column_name(stmt, i), std::move(v));
+    }
+    return row;
+}
+
+struct Finalize {
+    sqlite3_stmt* s;
+    ~Finalize() { sqlite3_finalize(s); }
+};
+
+// The size the file's header gives (pages times page size), or 0 when the header is not SQLite's.
+uint64_t headerSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[100] = {};
+    if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
+    if (std::string(reinterpret_cast<char*>(h), 16) != std::string("SQLite format 3\0", 16)) return 0;
+    const uint32_t pageSize = h[16] << 8 | h[17];
+    const uint64_t pages = uint64_t(h[28]) << 24 | h[29] << 16 | h[30] << 8 | h[31];
+    return (pageSize == 1 ? 65536 : pageSize) * pages;
+}
+
+}  // namespace
 
 std::vector<DataBaseAccess::Row> DataBaseAccess::Connection::query(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("query failed: ") + sqlite3_errmsg(db_));
+    if (int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr); rc != SQLITE_OK) fail(rc);
+    Finalize guard{stmt};
     std::vector<Row> rows;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Row row;
-        for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
-            Value v;
-            switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: v = static_cast<int64_t>(sqlite3_column_int64(stmt, i)); break;
-                case SQLITE_FLOAT: v = sqlite3_column_double(stmt, i); break;
-                case SQLITE_NULL: break;
-                default: {
-                    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                    v = std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
-                }
-            }
-            row.emplace(sqlite3_column_name(stmt, i), std::move(v));
-        }
-        rows.push_back(std::move(row));
-    }
-    std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
-    sqlite3_finalize(stmt);
-    if (!why.empty()) throw std::runtime_error("query failed: " + why);
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) rows.push_back(readRow(stmt));
+    if (rc != SQLITE_DONE) fail(rc);
     return rows;
+}
+
+std::vector<int64_t> DataBaseAccess::Connection::ids(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr); rc != SQLITE_OK) fail(rc);
+    Finalize guard{stmt};
+    std::vector<int64_t> out;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) out.push_back(sqlite3_column_int64(stmt, 0));
+    if (rc != SQLITE_DONE) fail(rc);
+    return out;
+}
+
+std::vector<DataBaseAccess::Row> DataBaseAccess::Connection::row(int64_t rowid) {
+    if (!byId_) {
+        const std::string sql = "select * from " + TAULA + " where rowid = ?1";
+        if (int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &byId_, nullptr); rc != SQLITE_OK)
+            fail(rc);
+    }
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset() { sqlite3_reset(s); }
+    } reset{byId_};
+    sqlite3_bind_int64(byId_, 1, rowid);
+    std::vector<Row> rows;
+    const int rc = sqlite3_step(byId_);
+    if (rc == SQLITE_ROW) rows.push_back(readRow(byId_));
+    else if (rc != SQLITE_DONE) fail(rc);
+    return rows;
+}
+
+void DataBaseAccess::Connection::check() {
+    std::error_code ec;
+    const uint64_t size = fs::file_size(path_, ec);
+    const uint64_t expected = headerSize(path_);
+    if (ec || expected == 0) throw Unreadable("'" + path_ + "' is not an SQLite database");
+    if (size < expected)
+        throw Unreadable("'" + path_ + "' is cut short: " + std::to_string(size) + " of " + std::to_string(expected) +
+                         " bytes");
+    const auto verdict = query("PRAGMA quick_check");
+    if (verdict.empty() || readText(verdict.front(), "quick_check") != "ok")
+        throw Unreadable("'" + path_ + "' fails its integrity check" +
+                         (verdict.empty() ? "" : ": " + readText(verdict.front(), "quick_check")));
+    std::vector<std::string> missing = {"tema", "tematrivial", "dificultat", "pregunta", "solucio", "resposta1"};
+    for (const Row& c : query("PRAGMA table_info(" + TAULA + ")"))
+        std::erase(missing, readText(c, "name"));
+    if (!missing.empty()) throw Unreadable("'" + path_ + "' has no table " + TAULA + " with a column " + missing.front());
+    if (query("select 1 from " + TAULA + " limit 1").empty()) throw Unreadable("'" + path_ + "' holds no question");
 }
 
 // --- names and paths ---
@@ -145,6 +232,7 @@ void DataBaseAccess::clearRespostes(int nivell) {
 void DataBaseAccess::reset() {
     respostes.clear();
     topicSource() = engine::random::makeGenerator();
+    closePack();
 }
 
 std::mt19937& DataBaseAccess::rnd() { return topicSource(); }
@@ -180,10 +268,62 @@ std::string DataBaseAccess::getQuery(int nivell, int tema) {
 
 // --- install ---
 
+namespace {
+
+std::string installPathOf(const std::string& name) { return dataFolder() + "/" + name + ".rar"; }
+
+// Flushes a file to the disk before it is renamed into place.
+void syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Moves the database out of an extraction folder to its install path in one step, so that a kill
+// during the install never leaves a partial file under the name the draw reads.
+void moveIntoPlace(const std::string& staging, const std::string& name, const std::string& dbPath) {
+    const std::string extracted = staging + "/" + name + ".rar";
+    std::error_code probe, ec;
+    if (fs::is_regular_file(extracted, probe)) {
+        syncFile(extracted);
+        fs::rename(extracted, dbPath, ec);
+    }
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    if (ec) throw std::runtime_error("cannot install '" + dbPath + "': " + ec.message());
+}
+
+}  // namespace
+
+struct OpenPack {
+    std::string path;      // the installed file
+    std::string language;  // the language it serves
+    std::string name;      // the pack's: the language's, or English's when none is shipped for it
+    fs::file_time_type written{};
+    uintmax_t size = 0;
+    std::unique_ptr<DataBaseAccess::Connection> connection;
+    // The row ids matching each band and topic condition, read on the first draw that needs them.
+    std::map<std::string, std::vector<int64_t>> ids;
+};
+
+OpenPack& DataBaseAccess::openPack() {
+    static OpenPack pack;
+    return pack;
+}
+
+void DataBaseAccess::closePack() {
+    OpenPack& p = openPack();
+    p.connection.reset();
+    p.ids.clear();
+    p.path.clear();
+}
+
 void DataBaseAccess::deleteDB() {
     if (!isDeleteBDD()) return;
     try {
         dataFolder();
+        closePack();
         fs::remove(getDBInstallPath());
         saveDeleteDBB(true);
     } catch (const std::exception& e) {
@@ -191,20 +331,47 @@ void DataBaseAccess::deleteDB() {
     }
 }
 
-void DataBaseAccess::installDB(const std::string& dbPath) {
+std::string DataBaseAccess::getPackName() {
+    const std::string name = getName();
+    if (name == "EN") return name;
+    std::error_code ec;
+    const std::string folder = engine::Engine::current().services().dataPath;
+    if (!folder.empty() && fs::exists(folder + "/" + name + ".rar", ec)) return name;
+    bool shipped = false;
+    if (Platform::isOSEditor() || Platform::isWINEditor()) {
+        shipped = fs::exists(getDBEditorPathZip(), ec);
+    } else {
+        auto pkg = engine::Package::open(engine::Engine::current().services().packagePath);
+        // A package that cannot be read says nothing about the language: the install reports it.
+        shipped = !pkg || pkg->has("assets/" + getDBNameZip());
+    }
+    if (shipped) return name;
+    engine::log::warn("no question pack for language code '" + Idioma::getIdioma() + "'; questions come from the English pack");
+    return "EN";
+}
+
+void DataBaseAccess::installDB(const std::string& name) {
     const std::string folder = dataFolder();
+    const std::string dbPath = installPathOf(name);
     if (fs::exists(dbPath)) return;
+    const std::string staging = folder + "/.install-" + name;
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);  // what a killed install left
 
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
-        auto result = engine::extractAll(getDBEditorPathZip(), folder);
-        if (!result.ok) throw std::runtime_error(result.error);
+        auto result = engine::extractAll(engine::Engine::current().services().packagePath + "/assets/" + name + ".zip", staging);
+        if (!result.ok) {
+            fs::remove_all(staging, ignored);
+            throw std::runtime_error(result.error);
+        }
+        moveIntoPlace(staging, name, dbPath);
         return;
     }
 
     engine::log::info("Database not in Persistent path");
     auto& eng = engine::Engine::current();
-    const std::string zipPath = getDBInstallPathZip();
-    auto response = eng.http().getBlocking("jar:file://" + eng.services().packagePath + "!/assets/" + getDBNameZip());
+    const std::string zipPath = folder + "/" + name + ".zip";
+    auto response = eng.http().getBlocking("jar:file://" + eng.services().packagePath + "!/assets/" + name + ".zip");
     if (!response.ok()) {
         engine::log::error(response.error);
     } else {
@@ -217,36 +384,113 @@ void DataBaseAccess::installDB(const std::string& dbPath) {
         }
     }
     engine::log::info("Database written");
-    auto result = engine::extractAll(zipPath, folder);
+    auto result = engine::extractAll(zipPath, staging);
     removeIfPresent(zipPath);
-    if (!result.ok) throw std::runtime_error(result.error);
+    if (!result.ok) {
+        fs::remove_all(staging, ignored);
+        throw std::runtime_error(result.error);
+    }
+    moveIntoPlace(staging, name, dbPath);
 }
 
 std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::getConnection() {
     deleteDB();
-    const std::string path = getDBInstallPath();
+    std::string name;
     try {
-        installDB(path);
+        name = getPackName();
+    } catch (const std::exception& e) {
+        savePreguntaActual(e.what());
+        return std::make_unique<Connection>(getDBInstallPath());
+    }
+    return connect(name);
+}
+
+std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::connect(const std::string& name) {
+    std::string path;
+    try {
+        path = installPathOf(name);
+        installDB(name);
     } catch (const std::exception& e) {
         savePreguntaActual(e.what());
     }
+    if (path.empty()) path = getDBInstallPath();
     return std::make_unique<Connection>(path);
 }
 
 // --- the draw ---
 
+namespace {
+
+// The file the pack's connection reads, as the file system sees it now; a file replaced or removed
+// behind the open connection is read afresh.
+bool samePackFile(const OpenPack& p, const std::string& path) {
+    if (!p.connection || p.path != path) return false;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != p.size) return false;
+    const auto written = fs::last_write_time(path, ec);
+    return !ec && written == p.written;
+}
+
+// Sets an unreadable database aside under a name the draw never reads, so the next install writes
+// a whole one; the last one set aside is kept for a look.
+void setAside(const std::string& path, const std::string& why) {
+    std::error_code ec;
+    fs::rename(path, path + ".unreadable", ec);
+    if (ec) fs::remove(path, ec);
+    engine::log::warn("question database: " + why + "; set aside and installed again from the package");
+}
+
+}  // namespace
+
 void DataBaseAccess::GetQuestion(int nivell) {
+    bool reinstalled = false;
     for (int draw = 1;; ++draw) {
         clearRespostes(nivell);
         std::string solucio;
+        std::string path;
         try {
-            auto connection = getConnection();
+            deleteDB();
+            OpenPack& pack = openPack();
+            const std::string language = getName();
+            std::string name = language;
+            if (pack.connection && pack.language == language) {
+                path = pack.path;
+                name = pack.name;
+            } else {
+                try {
+                    name = getPackName();
+                    path = installPathOf(name);
+                } catch (const std::exception&) {
+                    path = getDBInstallPath();
+                }
+            }
+            if (!samePackFile(pack, path)) {
+                closePack();
+                auto connection = connect(name);
+                connection->check();
+                std::error_code ec;
+                pack.size = fs::file_size(path, ec);
+                pack.written = fs::last_write_time(path, ec);
+                pack.path = path;
+                pack.language = language;
+                pack.name = name;
+                pack.connection = std::move(connection);
+            }
             int tema = GamePref::getGameMode();
             if (tema == GamePref::TEMA_ALL) tema = std::uniform_int_distribution<int>(1, 6)(rnd());
             const std::string query = getQuery(nivell, tema);
             Logs::info(query);
 
-            auto rows = connection->query(query);
+            // The same rows as the query above, each as likely: an id drawn uniformly from those
+            // that match, then that one row read.
+            std::string where = query.substr(0, query.find(" ORDER BY RANDOM()"));
+            auto found = pack.ids.find(where);
+            if (found == pack.ids.end())
+                found = pack.ids.emplace(where, pack.connection->ids("select rowid" + where.substr(where.find(" from ")))).first;
+            const std::vector<int64_t>& ids = found->second;
+            if (ids.empty()) throw std::runtime_error("no question matches: " + query);
+            auto rows = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
             if (rows.empty()) throw std::runtime_error("no question matches: " + query);
             const Row& row = rows.front();
             solucio = readText(row, "solucio");
@@ -254,6 +498,17 @@ void DataBaseAccess::GetQuestion(int nivell) {
             preguntes record(dificultat, readText(row, "pregunta"), solucio, readText(row, "resposta1"));
             record.shufleQuestion();
             savePreguntaActual(record.shufledQuestion());
+        } catch (const Unreadable& e) {
+            closePack();
+            if (reinstalled) {
+                Logs::error(e.what());
+                return;
+            }
+            // One reinstall and one more try; a pack that is broken in the package itself stops here.
+            reinstalled = true;
+            setAside(path, e.what());
+            --draw;
+            continue;
         } catch (const std::exception& e) {
             Logs::error(e.what());
             return;

@@ -3,11 +3,13 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The question store: one SQLite database per language, installed from the app package on first
 // use; one random row per draw for the level's difficulty band and the game's topic.
@@ -17,6 +19,12 @@ public:
     using Value = std::variant<std::monostate, int64_t, double, std::string>;
     using Row = std::map<std::string, Value>;
 
+    // SQLite cannot read the file as a question database (not a database, malformed, a table or a
+    // column missing): the file is set aside and installed again.
+    struct Unreadable : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
     // A read-only connection on one database file; never creates the file.
     class Connection {
     public:
@@ -25,11 +33,22 @@ public:
         ~Connection();
         Connection(const Connection&) = delete;
         Connection& operator=(const Connection&) = delete;
-        // Every result row in order; throws std::runtime_error with SQLite's message on failure.
+        // Every result row in order; throws std::runtime_error with SQLite's message on failure
+        // (Unreadable when the fault is the file's).
         std::vector<Row> query(const std::string& sql);
+        // The first column of every row as an integer.
+        std::vector<int64_t> ids(const std::string& sql);
+        // The row of the question table with this row id; empty when there is none.
+        std::vector<Row> row(int64_t rowid);
+        // Throws Unreadable unless the file is whole and holds the question table with the columns
+        // the draw reads and at least one row.
+        void check();
 
     private:
+        [[noreturn]] void fail(int rc) const;
         sqlite3* db_ = nullptr;
+        sqlite3_stmt* byId_ = nullptr;
+        std::string path_;
     };
 
     static inline const std::string TAULA = "preguntes";
@@ -52,6 +71,9 @@ public:
 
     // Installs the database when needed; throws only when the connection cannot be opened.
     static std::unique_ptr<Connection> getConnection();
+    // The language whose pack the draw reads: the current one, or English when the package has no
+    // pack for it (the stored code is left as it is).
+    static std::string getPackName();
     static void deleteDB();
     static bool isDeleteBDD();
     static void saveDeleteDBB(bool isDelete);
@@ -70,10 +92,15 @@ public:
     // Where the development editor finds the archive: the unpacked package folder's assets.
     static std::string getDBEditorPathZip();
 
-    // Tests: an empty asked list and a fresh random topic source.
+    // Tests: an empty asked list, a fresh random topic source and no open pack.
     static void reset();
+    // Closes the pack the draws keep open, with the row ids held for it.
+    static void closePack();
 
 private:
-    static void installDB(const std::string& dbPath);
+    static void installDB(const std::string& name);
+    // Installs the pack of this name when needed and opens it; an install failure is the current line.
+    static std::unique_ptr<Connection> connect(const std::string& name);
+    static struct OpenPack& openPack();
     static std::mt19937& rnd();
 };

@@ -101,8 +101,14 @@ std::string StringUtil::getButtonText(const engine::Button* b) {
 
 std::string StringUtil::DecryptUsernamePassword(const std::string& cipherText) {
     if (cipherText.empty()) return cipherText;
-    PKCSKeyGenerator generator(userNou, cipherSalt(), 20, 1);
-    const auto plain = generator.Decryptor().transformFinalBlock(engine::crypto::base64Decode(cipherText));
+    // The key derivation costs more than deciphering a question: done once per pass phrase.
+    static std::string keyOf;
+    static PKCSKeyGenerator::DesTransform decryptor(false, {}, {});
+    if (keyOf.empty() || keyOf != userNou) {
+        decryptor = PKCSKeyGenerator(userNou, cipherSalt(), 20, 1).Decryptor();
+        keyOf = userNou;
+    }
+    const auto plain = decryptor.transformFinalBlock(engine::crypto::base64Decode(cipherText));
     std::string text(plain.begin(), plain.end());
     // A wrong key gets past the padding check now and then; garbage is rarely valid UTF-8.
     if (!engine::utf8::isValid(text)) throw std::runtime_error("deciphered text is not valid UTF-8");

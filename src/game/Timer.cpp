@@ -4,8 +4,9 @@
 
 void Timer::resetTime() {
     isTimeFinish = false;
+    clearWarning();
     seconds = float(timeSeconds);
-    miliseconds = 0;
+    clearSecond();
     showTime();
 }
 

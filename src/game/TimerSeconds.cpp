@@ -10,9 +10,10 @@ void TimerSeconds::resetTime() {
         Logs::warn("TimerSeconds: timeSeconds " + std::to_string(timeSeconds) +
                    " is 60 or more; its minutes are not counted down");
     isTimeFinish = false;
+    clearWarning();
     minutes = float(timeSeconds / 60);
     seconds = float(timeSeconds % 60);
-    miliseconds = 0;
+    clearSecond();
     showTime();
 }
 

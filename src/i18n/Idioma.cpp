@@ -59,12 +59,14 @@ size_t Idioma::getPosicioIdioma(std::string_view header, const std::string& code
 void Idioma::updateTranslations() {
     if (!engine::Engine::hasCurrent()) return;
     auto text = engine::Engine::current().readAsset("Resources/" + stringName + ".txt");
-    if (!text) return;
-    std::string_view body = *text;
+    if (text) loadTable(*text, getIdioma());
+}
+
+void Idioma::loadTable(std::string_view body, const std::string& code) {
     if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);  // an editor's byte-order mark
     auto lines = splitLines(body);
     if (lines.empty()) return;
-    const size_t c = getPosicioIdioma(lines[0], getIdioma());
+    const size_t c = getPosicioIdioma(lines[0], code);
     for (size_t i = 1; i < lines.size(); ++i) {
         auto cols = splitTabs(lines[i]);
         if (cols.size() <= c) continue;

@@ -39,6 +39,8 @@ public:
     // Stores the language that the device's system language suggests.
     static void saveIdioma();
     static void updateTranslations();
+    // Reads the tab-separated table: a header of language codes, then one tag per line.
+    static void loadTable(std::string_view text, const std::string& code);
     static void changeLanguageStatic(const std::string& lang);
 
     void changeLanguage(const std::string& lang) { changeLanguageStatic(lang); }

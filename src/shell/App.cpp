@@ -22,9 +22,11 @@ void App::awake() {
 
 void App::start() {
     if (!isFirstCoins()) return;
-    // The flag goes first: a grant that fails half-way is not repeated.
-    saveFirstCoins(true);
-    CoinsHelper::upCoins(firstRunCoins);
+    // The flag and the coins commit together: a kill can lose neither one without the other.
+    Prefs::transaction([] {
+        saveFirstCoins(true);
+        CoinsHelper::upCoins(firstRunCoins);
+    });
 }
 
 LUMETTO_COMPONENT(App) { f.field("isDebugZorvan", &App::isDebugZorvan); }

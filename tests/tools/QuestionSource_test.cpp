@@ -126,6 +126,10 @@ TEST_F(QuestionToolTest, EachFaultNamesFileLineAndProblemAndFails) {
         {"difficulty differs from en.tsv", [&](auto&, auto& fr) { set(fr, 2, 2, "2"); },
          "fr.tsv:2: id 100 has the difficulty 2, en.tsv line 2 has 1"},
         {"invalid UTF-8", [](auto& en, auto&) { en[6] += "\xff"; }, "en.tsv:7: not valid UTF-8"},
+        {"same question twice, in other case and spacing", [&](auto&, auto& fr) {
+             set(fr, 3, 3, "Quelle ville est la capitale de l'Italie ?");
+             set(fr, 40, 3, "  QUELLE VILLE EST LA CAPITALE DE L'ITALIE ?");
+         }, "fr.tsv:40: id 138: the same question as id 101 on line 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +141,61 @@ TEST_F(QuestionToolTest, EachFaultNamesFileLineAndProblemAndFails) {
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     }
+}
+
+// One line of en.tsv (or th.tsv) replaced by a question, and whether it draws a warning.
+struct WordingCase {
+    const char* name;
+    std::string file, question, right, wrong;
+    std::string warning;  // start of the message after "warning: id 100: ", empty when none
+};
+
+TEST_F(QuestionToolTest, GiveAwaysAreWarningsThatStrictTurnsIntoFailures) {
+    const std::vector<WordingCase> cases = {
+        {"a word of the right answer", "en", "What kind of animal is Simba in The Lion King?", "Lion", "Tiger",
+         "the question holds 'lion' of the right answer 'Lion' and no word of the wrong answer 'Tiger'"},
+        {"compared on the first six letters, case-folded", "en", "Where do the EGYPTIANS live?", "Egypt", "Sudan",
+         "the question holds 'egypt'"},
+        {"a word of both answers", "en", "Which vitamin does sunlight make in the skin?", "Vitamin D", "Vitamin C", ""},
+        {"words under four letters", "en", "Which big cat is the one with a mane?", "The big cat", "A sea cat", ""},
+        {"one answer much longer", "en", "Which element has the symbol Au?", "Au", "Aluminium oxide powder",
+         "one answer is much longer than the other: 'Au' (right), 'Aluminium oxide powder' (wrong)"},
+        {"twice as long but only a few letters more", "en", "Who was the Egyptian sun god?", "Ra", "Aphrodite", ""},
+        {"a Thai word found by the dictionary", "th", "ส่วนใดของสมองควบคุมการทรงตัว", "สมองน้อย", "ไฮโพทาลามัส",
+         "the question holds 'สมอง'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto en = soundLines("en"), other = soundLines("th");
+        auto& lines = c.file == "en" ? en : other;
+        lines[1] = "100\tscience\t1\t" + c.question + "\t" + c.right + "\t" + c.wrong;
+        write("en.tsv", en);
+        write("th.tsv", other);
+        const ToolRun loose = tool("check " + src());
+        const ToolRun strict = tool("check --strict " + src());
+        if (c.warning.empty()) {
+            EXPECT_EQ(loose.status, 0) << loose.err;
+            EXPECT_EQ(strict.status, 0) << strict.err;
+            EXPECT_EQ(loose.err, "");
+            continue;
+        }
+        const std::string expected = c.file + ".tsv:2: warning: id 100: " + c.warning;
+        EXPECT_EQ(loose.status, 0) << loose.err;
+        EXPECT_NE(loose.err.find(expected), std::string::npos) << loose.err;
+        EXPECT_EQ(strict.status, 1);
+        EXPECT_NE(strict.err.find(expected), std::string::npos) << strict.err;
+    }
+
+    // A strict build writes no pack.
+    auto en = soundLines("en");
+    en[1] = "100\tscience\t1\tWhich sport is played on a table?\tTable tennis\tBadminton";
+    fs::remove(sandbox / "src" / "th.tsv");
+    write("en.tsv", en);
+    const fs::path out = sandbox / "assets";
+    EXPECT_EQ(tool("build --strict " + src() + " '" + out.string() + "'").status, 1);
+    EXPECT_FALSE(fs::exists(out / "EN.zip"));
+    EXPECT_EQ(tool("build " + src() + " '" + out.string() + "'").status, 0);
+    EXPECT_TRUE(fs::exists(out / "EN.zip"));
 }
 
 TEST_F(QuestionToolTest, EnoughRightAnswersForEveryLevelOfAGame) {

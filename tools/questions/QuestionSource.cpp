@@ -221,7 +221,8 @@ void QuestionSource::checkEnough(const Language& lang, std::vector<Problem>& pro
     }
 }
 
-std::vector<QuestionSource::Language> QuestionSource::load(const std::string& dir, std::vector<Problem>& problems) {
+std::vector<QuestionSource::Language> QuestionSource::load(const std::string& dir, std::vector<Problem>& problems,
+                                                           std::vector<Problem>& warnings) {
     std::vector<Language> langs;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -258,6 +259,8 @@ std::vector<QuestionSource::Language> QuestionSource::load(const std::string& di
     for (const Language& l : langs) {
         if (&l != &*ref) compare(*ref, l, problems);
         checkEnough(l, problems);
+        checkDuplicates(l, problems);
+        checkWording(l, warnings);
     }
     return langs;
 }

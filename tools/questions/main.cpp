@@ -1,6 +1,7 @@
 // lumetto-questions: checks the question sources and builds the per-language packs.
-//   lumetto-questions check DIR
-//   lumetto-questions build DIR OUTDIR
+//   lumetto-questions check [--strict] DIR
+//   lumetto-questions build [--strict] DIR OUTDIR
+// Warnings (possible give-aways) are printed; --strict makes them fail like problems.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -15,40 +16,57 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: lumetto-questions check DIR\n"
-                 "       lumetto-questions build DIR OUTDIR\n");
+                 "usage: lumetto-questions check [--strict] DIR\n"
+                 "       lumetto-questions build [--strict] DIR OUTDIR\n");
     return 2;
 }
 
-// Prints the counts and the problems; true when there are none.
-bool check(const std::string& dir, std::vector<QuestionSource::Language>& langs) {
-    std::vector<QuestionSource::Problem> problems;
-    langs = QuestionSource::load(dir, problems);
-    for (const auto& l : langs) QuestionSource::printCounts(l, std::cout);
-    std::cout.flush();
-    for (const auto& p : problems) {
+void print(const std::vector<QuestionSource::Problem>& list) {
+    for (const auto& p : list) {
         std::string where = p.file;
         if (p.line > 0) where += ":" + std::to_string(p.line);
         std::fprintf(stderr, "%s: %s\n", where.c_str(), p.message.c_str());
     }
+}
+
+// Prints the counts, the problems and the warnings; true when nothing fails.
+bool check(const std::string& dir, bool strict, std::vector<QuestionSource::Language>& langs) {
+    std::vector<QuestionSource::Problem> problems, warnings;
+    langs = QuestionSource::load(dir, problems, warnings);
+    for (const auto& l : langs) QuestionSource::printCounts(l, std::cout);
+    std::cout.flush();
+    print(problems);
+    print(warnings);
     if (!problems.empty())
         std::fprintf(stderr, "lumetto-questions: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
                      dir.c_str());
-    return problems.empty();
+    if (!warnings.empty())
+        std::fprintf(stderr, "lumetto-questions: %zu warning%s in %s%s\n", warnings.size(),
+                     warnings.size() == 1 ? "" : "s", dir.c_str(), strict ? " (--strict: they fail)" : "");
+    return problems.empty() && (!strict || warnings.empty());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "check" && argc == 3) {
-        std::vector<QuestionSource::Language> langs;
-        return check(argv[2], langs) ? 0 : 1;
+    std::vector<std::string> args;
+    bool strict = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--strict")
+            strict = true;
+        else
+            args.push_back(a);
     }
-    if (cmd == "build" && argc == 4) {
+    const std::string cmd = args.empty() ? "" : args[0];
+    if (cmd == "check" && args.size() == 2) {
         std::vector<QuestionSource::Language> langs;
-        if (!check(argv[2], langs)) return 1;
-        const fs::path out = argv[3];
+        return check(args[1], strict, langs) ? 0 : 1;
+    }
+    if (cmd == "build" && args.size() == 3) {
+        std::vector<QuestionSource::Language> langs;
+        if (!check(args[1], strict, langs)) return 1;
+        const fs::path out = args[2];
         std::error_code ec;
         fs::create_directories(out, ec);
         if (ec) {

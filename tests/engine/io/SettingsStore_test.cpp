@@ -190,3 +190,55 @@ TEST(SettingsStoreTransaction, CommitsItsWritesTogetherAndRollsBackOnAThrow) {
     store->setInt("coins", 7);  // the store goes on committing single writes
     EXPECT_EQ(store->getInt("coins"), 7);
 }
+
+TEST_F(SettingsStoreFile, UnreadableStoreIsKeptAsideAndWhatStillReadsIsBroughtBack) {
+    {
+        auto store = SettingsStore::openFile(path);
+        store->transaction([&] {
+            for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(1000 + i), std::string(120, 'a' + i % 26));
+            store->setInt("coins", 4321);
+        });
+    }
+    // Damage the last page: the rows before it still read.
+    const auto size = fs::file_size(path);
+    {
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size - 4096));
+        f << std::string(4096, '\xee');
+    }
+    const std::string damaged = slurp(path);
+    std::string report;
+    auto store = SettingsStore::openOrRecover(path, &report);
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("prefs.db.unreadable-", 0) == 0 && e.path().extension() != ".db-wal" &&
+            e.path().string().find("-wal") == std::string::npos && e.path().string().find("-shm") == std::string::npos)
+            aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u) << report;
+    EXPECT_EQ(slurp(aside[0].string()), damaged);
+    EXPECT_NE(report.find(aside[0].string()), std::string::npos) << report;
+    int kept = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string v = store->getString("key" + std::to_string(1000 + i), "");
+        if (v.empty()) continue;
+        EXPECT_EQ(v, std::string(120, 'a' + i % 26));
+        ++kept;
+    }
+    EXPECT_GT(kept, 100) << report;
+    EXPECT_LT(kept, 400) << report;
+    // The new store is on disk and whole.
+    store->setInt("after", 7);
+    store.reset();
+    EXPECT_EQ(SettingsStore::openFile(path)->getInt("after"), 7);
+}
+
+TEST_F(SettingsStoreFile, StoreWithNothingReadableStartsEmptyAndAFolderThatCannotKeepOneThrows) {
+    { std::ofstream(path, std::ios::binary) << std::string(8192, 'x'); }
+    std::string report;
+    auto store = SettingsStore::openOrRecover(path, &report);
+    EXPECT_FALSE(store->hasKey("coins"));
+    EXPECT_NE(report.find("0 settings brought back"), std::string::npos) << report;
+    store.reset();
+    { std::ofstream(dir / "plain") << "x"; }
+    EXPECT_THROW(SettingsStore::openOrRecover((dir / "plain" / "prefs.db").string()), std::runtime_error);
+}

@@ -122,7 +122,7 @@ TEST_F(DataBaseAccessTest, FirstDrawInstallsFromThePackageAndGivesAFiveFieldLine
     EXPECT_TRUE(logged("Database not in Persistent path"));
     EXPECT_TRUE(logged("Database written"));
     EXPECT_EQ(DataBaseAccess::respostes, std::vector<std::string>{QuestionPack::encipher("Rome")});
-    EXPECT_EQ(prefs().getInt("DELETE_DBB_31", -1), 1);
+    EXPECT_EQ(prefs().getInt("DELETE_DBB_32", -1), 1);
 }
 
 TEST_F(DataBaseAccessTest, InstalledDatabaseIsReusedWithoutAnotherPackageRead) {
@@ -234,10 +234,11 @@ TEST_F(DataBaseAccessTest, FirstDrawOfThisVersionDiscardsTheOldDatabaseOnce) {
     QuestionPack::writeArchive((sandbox / "old.zip").string(), "EN.rar", {q(1, 1, 1, "Old answer")});
     ASSERT_TRUE(engine::extractAll((sandbox / "old.zip").string(), eng->services().dataPath).ok);
     writePackage({q(1, 1, 1, "New answer")});
-    ASSERT_FALSE(prefs().hasKey("DELETE_DBB_31"));
+    prefs().setInt("DELETE_DBB_31", 1);  // that version had installed its own pool
+    ASSERT_FALSE(prefs().hasKey("DELETE_DBB_32"));
 
     DataBaseAccess::GetQuestion(1);
-    EXPECT_EQ(prefs().getInt("DELETE_DBB_31", -1), 1);
+    EXPECT_EQ(prefs().getInt("DELETE_DBB_32", -1), 1);
     EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()), "New answer");
 
     // Done once: a later package no longer replaces the installed file.
@@ -390,7 +391,7 @@ TEST_F(DataBaseAccessTest, FailedDrawKeepsThePreviousLineAndTheAskedList) {
         SCOPED_TRACE(c.name);
         fs::remove_all(eng->services().dataPath);
         fs::create_directories(eng->services().dataPath);
-        prefs().setInt("DELETE_DBB_31", 1);
+        prefs().setInt("DELETE_DBB_32", 1);
         sqliteFile(dbPath(), c.sql);
         GamePref::saveGameMode(1);
         DataBaseAccess::savePreguntaActual("older");
@@ -462,4 +463,115 @@ TEST_F(DataBaseAccessTest, EveryShippedPackPlaysWholeGamesInEveryModeWithoutRepe
     }
     EXPECT_FALSE(logged("the last one is kept"));
     EXPECT_FALSE(logged("<color=red>"));
+}
+
+// --- damaged installs ---
+
+TEST_F(DataBaseAccessTest, DamagedInstalledDatabaseIsSetAsideReinstalledAndTheDrawRetried) {
+    writePackage({q(1, 1, 1), q(2, 1, 1)});
+    GamePref::saveGameMode(GamePref::TEMA_1_CIENCIA);
+    DataBaseAccess::GetQuestion(1);  // installs
+    const auto whole = fs::file_size(dbPath());
+    struct Damage {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const std::vector<Damage> cases = {
+        {"cut in half", [&] { fs::resize_file(dbPath(), whole / 2); }},
+        {"cut to its first page", [&] { fs::resize_file(dbPath(), 4096); }},
+        {"not a database", [&] { std::ofstream(dbPath(), std::ios::trunc) << std::string(5000, 'z'); }},
+        {"table without the answer column",
+         [&] { sqliteFile(dbPath(), "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat INTEGER,"
+                                    " pregunta TEXT, resposta1 TEXT); INSERT INTO preguntes VALUES ('t', 1, 1, 'q', 'w');"); }},
+        {"empty table", [&] { sqliteFile(dbPath(), "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat INTEGER,"
+                                                   " pregunta TEXT, solucio TEXT, resposta1 TEXT);"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataBaseAccess::closePack();  // a new start
+        c.apply();
+        DataBaseAccess::savePreguntaActual("1;Shown before?;A;B;0");
+        log.clear();
+        DataBaseAccess::GetQuestion(1);
+        EXPECT_EQ(loggedCount("set aside and installed again"), 1u);
+        EXPECT_FALSE(logged("<color=red>")) << "the retried draw succeeds";
+        EXPECT_TRUE(rightOf(DataBaseAccess::getPreguntaActual()) == "Right 1" ||
+                    rightOf(DataBaseAccess::getPreguntaActual()) == "Right 2")
+            << DataBaseAccess::getPreguntaActual();
+        EXPECT_EQ(fs::file_size(dbPath()), whole);
+        EXPECT_TRUE(fs::exists(dbPath() + ".unreadable"));
+    }
+}
+
+TEST_F(DataBaseAccessTest, PackBrokenInThePackageIsReinstalledOnceThenTheDrawFails) {
+    std::string e;
+    ASSERT_TRUE(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(8192, 'g')}}, &e));
+    std::ifstream in(sandbox / "g.zip", std::ios::binary);
+    writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
+    DataBaseAccess::savePreguntaActual("1;Shown before?;A;B;0");
+    DataBaseAccess::GetQuestion(2);
+    EXPECT_EQ(loggedCount("set aside and installed again"), 1u);
+    EXPECT_EQ(loggedCount("<color=red>"), 1u);
+    EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
+}
+
+TEST_F(DataBaseAccessTest, WhatAKilledInstallLeavesIsNeverReadAndTheNextStartInstallsAWholeFile) {
+    const auto pack = packBytes({q(1, 1, 1)});
+    writePackage({{"EN.zip", pack}});
+    const std::string data = eng->services().dataPath;
+    // Killed while copying the archive, and again while extracting it.
+    { std::ofstream(data + "/EN.zip", std::ios::binary) << std::string(reinterpret_cast<const char*>(pack.data()), pack.size() / 3); }
+    fs::create_directories(data + "/.install-EN");
+    { std::ofstream(data + "/.install-EN/EN.rar", std::ios::binary) << "SQLite format 3"; }
+    DataBaseAccess::GetQuestion(1);
+    EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()), "Right 1");
+    EXPECT_FALSE(fs::exists(data + "/.install-EN"));
+    EXPECT_FALSE(fs::exists(data + "/EN.zip"));
+    EXPECT_FALSE(logged("set aside"));
+}
+
+TEST_F(DataBaseAccessTest, DrawsOfAnOpenPackFollowAFileReplacedOrDiscarded) {
+    writePackage({q(1, 1, 1, "Old")});
+    DataBaseAccess::GetQuestion(1);
+    EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()), "Old");
+    // A new version of the app: the discard flag is reset and the package holds a new pack.
+    writePackage({q(1, 1, 1, "New"), q(2, 1, 1, "Newer")});
+    DataBaseAccess::saveDeleteDBB(false);
+    DataBaseAccess::GetQuestion(1);
+    EXPECT_NE(rightOf(DataBaseAccess::getPreguntaActual()), "Old");
+    // The same file replaced behind the open connection.
+    fs::remove(dbPath());
+    writePackage({q(1, 1, 1, "Third")});
+    DataBaseAccess::GetQuestion(1);
+    EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()), "Third");
+}
+
+TEST_F(DataBaseAccessTest, LanguageWithoutAPackDrawsFromTheEnglishPackAndKeepsItsCode) {
+    writePackage({{"EN.zip", packBytes({q(1, 1, 1, "Oxygen")}, "EN")}});
+    prefs().setString("IDIOMA", "xx");
+    DataBaseAccess::savePreguntaActual("1;Shown before?;A;B;0");
+    DataBaseAccess::GetQuestion(1);
+    EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()), "Oxygen");
+    EXPECT_EQ(prefs().getString("IDIOMA", ""), "xx");
+    EXPECT_TRUE(fs::exists(dbPath()));
+    EXPECT_FALSE(fs::exists(eng->services().dataPath + "/XX.rar"));
+    EXPECT_EQ(loggedCount("English pack"), 1u);
+    DataBaseAccess::GetQuestion(2);
+    EXPECT_EQ(loggedCount("English pack"), 1u) << "told once, not on every draw";
+}
+
+TEST_F(DataBaseAccessTest, DrawIsUniformOverTheMatchingRows) {
+    std::vector<Question> rows;
+    for (int i = 1; i <= 4; ++i) rows.push_back(q(i, 1, 1));
+    rows.push_back(q(5, 1, 3));  // outside level 1's band
+    writePackage(rows);
+    GamePref::saveGameMode(GamePref::TEMA_1_CIENCIA);
+    Logs::isDebug = false;
+    std::map<std::string, int> seen;
+    for (int i = 0; i < 4000; ++i) {
+        DataBaseAccess::GetQuestion(1);
+        ++seen[rightOf(DataBaseAccess::getPreguntaActual())];
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& [right, n] : seen) EXPECT_NEAR(n, 1000, 150) << right;
 }

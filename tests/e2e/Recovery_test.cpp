@@ -1,0 +1,257 @@
+// The real program, headless, on damaged files, unusable folders, signals and kills at random points.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/io/Zip.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string playerCommand(const fs::path& data, const std::string& args, const std::string& package = "") {
+    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" + std::string(LUMETTO_PLAYER) +
+           "' --headless --data-dir '" + data.string() + "' " + (package.empty() ? "" : "--package '" + package + "' ") +
+           args;
+}
+
+struct PlayerRun {
+    int status = -1;
+    std::string out, err;
+    std::vector<int> levels, coins;  // of each finished game
+};
+
+PlayerRun play(const fs::path& data, const std::string& args, const std::string& package = "") {
+    static int runs = 0;
+    const fs::path errFile = fs::temp_directory_path() / ("lumetto-rec-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".stderr");
+    PlayerRun r;
+    FILE* p = popen((playerCommand(data, args, package) + " 2>'" + errFile.string() + "'").c_str(), "r");
+    char buf[512];
+    static const std::regex re(R"(^game \d+: mode \d+, level (-?\d+), points -?\d+, coins (-?\d+)\n?$)");
+    while (p && fgets(buf, sizeof buf, p)) {
+        r.out += buf;
+        std::cmatch m;
+        if (std::regex_match(buf, m, re)) {
+            r.levels.push_back(std::stoi(m[1]));
+            r.coins.push_back(std::stoi(m[2]));
+        }
+    }
+    r.status = p ? pclose(p) : -1;
+    std::ifstream in(errFile);
+    r.err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(errFile);
+    return r;
+}
+
+int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Starts the player and kills it with SIGKILL after `after`; true when it was still running then.
+bool killedAfter(const fs::path& data, const std::string& args, std::chrono::microseconds after) {
+    const std::string cmd = playerCommand(data, args) + " >/dev/null 2>&1";
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(after);
+    const bool running = kill(child, SIGKILL) == 0;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return running && WIFSIGNALED(status);
+}
+
+// One integer setting as the file holds it; -1 when absent.
+long long pref(const fs::path& data, const std::string& key) {
+    sqlite3* h = nullptr;
+    long long out = -1;
+    if (sqlite3_open_v2((data / "prefs.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(h);
+    return out;
+}
+
+// The installed question database is either absent or whole.
+::testing::AssertionResult absentOrWhole(const fs::path& db) {
+    if (!fs::exists(db)) return ::testing::AssertionSuccess();
+    sqlite3* h = nullptr;
+    std::string verdict;
+    if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(h);
+    if (verdict == "ok") return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << db << " is installed but damaged: " << verdict;
+}
+
+class RecoveryRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data = fs::temp_directory_path() /
+               ("lumetto-rec-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(data);
+    }
+    void TearDown() override { fs::remove_all(data); }
+    fs::path data;
+};
+
+constexpr const char* kPerfect = "--autoplay 1 --mode 7 --accuracy 1 --seed 5 --system-language en";
+
+TEST_F(RecoveryRun, TruncatedQuestionDatabaseIsRepairedAtTheNextStartAndTheGameIsWon) {
+    ASSERT_EQ(exitCode(play(data, "--frames 2 --system-language en").status), 0);
+    // The database installs at the first draw.
+    ASSERT_EQ(play(data, kPerfect).levels, std::vector<int>{21});
+    const fs::path db = data / "EN.rar";
+    const auto whole = fs::file_size(db);
+    fs::resize_file(db, whole / 3);
+
+    PlayerRun r = play(data, kPerfect);
+    EXPECT_EQ(exitCode(r.status), 0);
+    EXPECT_EQ(r.levels, std::vector<int>{21}) << r.err;
+    EXPECT_EQ(fs::file_size(db), whole);
+    EXPECT_NE(r.err.find("set aside and installed again"), std::string::npos) << r.err;
+}
+
+TEST_F(RecoveryRun, UnreadableSettingsAreKeptAsideAndTheNewStoreKeepsWhatTheNextGameEarns) {
+    ASSERT_EQ(play(data, kPerfect).levels.size(), 1u);
+    {
+        std::fstream f(data / "prefs.db", std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0);
+        f << "this is no longer a database header";
+    }
+    const std::string damaged = [&] {
+        std::ifstream in(data / "prefs.db", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    PlayerRun r = play(data, kPerfect);
+    ASSERT_EQ(exitCode(r.status), 0) << r.err;
+    ASSERT_EQ(r.coins.size(), 1u);
+    EXPECT_EQ(r.coins[0], 250 + 10) << "a first start on the new store, and this game's coins";
+    EXPECT_EQ(pref(data, "game_coins"), 260) << "kept on disk";
+
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(data))
+        if (e.path().filename().string().rfind("prefs.db.unreadable-", 0) == 0 &&
+            e.path().filename().string().find("-wal") == std::string::npos &&
+            e.path().filename().string().find("-shm") == std::string::npos)
+            aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream in(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged) << "kept as it was found";
+
+    PlayerRun next = play(data, "--autoplay 1 --mode 3 --accuracy 0 --seed 2 --system-language en");
+    ASSERT_EQ(next.coins.size(), 1u);
+    EXPECT_EQ(next.coins[0], 260) << "no second first start";
+}
+
+TEST_F(RecoveryRun, DataFolderThatCannotBeWrittenExitsTwoNamingIt) {
+    fs::create_directories(data);
+    std::ofstream(data / "file") << "x";
+    const fs::path inside = data / "file" / "lumetto";  // a folder under a plain file
+    PlayerRun r = play(inside, "--frames 5");
+    EXPECT_EQ(exitCode(r.status), 2);
+    EXPECT_NE(r.err.find(inside.string()), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+TEST_F(RecoveryRun, DeeplyNestedConfigurationExitsTwoAndNestedLayoutsOrPackConfigDoNotCrash) {
+    fs::create_directories(data);
+    const fs::path config = data.parent_path() / (data.filename().string() + "-deep.json");
+    std::ofstream(config) << std::string(200000, '[') << std::string(200000, ']');
+    PlayerRun r = play(data / "d", "--frames 5 --config '" + config.string() + "'");
+    fs::remove(config);
+    EXPECT_EQ(exitCode(r.status), 2);
+    EXPECT_NE(r.err.find("nested deeper"), std::string::npos) << r.err;
+}
+
+TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig);
+        fs::remove_all(data);
+        const std::string cmd = playerCommand(data, "--autoplay 1000 --seed 3 --system-language en") + " >/dev/null 2>&1";
+        const pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Wait until it plays: its store is open.
+        for (int i = 0; i < 200 && pref(data, "game_coins") < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ASSERT_EQ(kill(child, sig), 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(exitCode(status), 0);
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(data / "prefs.db-wal", ec) && fs::file_size(data / "prefs.db-wal", ec) > 0)
+            << "the journal is checkpointed into the store";
+        EXPECT_GE(pref(data, "game_coins"), 250);
+    }
+}
+
+TEST_F(RecoveryRun, AutoplayStuckOnAMissingScreenExitsNonZero) {
+    fs::create_directories(data);
+    std::string error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
+    ASSERT_TRUE(reader) << error;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    for (const auto& name : reader->names())
+        if (name != "assets/scenes/GameScene.json") entries.push_back({name, *reader->read(name)});
+    const std::string package = (data / "nogame.pak").string();
+    ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+    PlayerRun r = play(data / "d", "--autoplay 1 --seed 1 --system-language en", package);
+    EXPECT_NE(exitCode(r.status), 0);
+    EXPECT_NE(r.err.find("stuck"), std::string::npos) << r.err;
+}
+
+// Kills at random points of a first start (the install, the first-run grant) and of games (coin
+// bursts in flight): nothing installed is ever damaged, the first-run grant is whole or absent,
+// and no coin already earned is lost.
+TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
+    std::mt19937 rng(12345);
+    long long total = 0;  // coins held plus coins in flight
+    int kills = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE(i);
+        if (i < 12) fs::remove_all(data);  // first starts: install and grant
+        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, i < 12 ? 120000 : 900000)(rng));
+        kills += killedAfter(data, "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(i) + " --system-language en", after);
+        EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
+        const long long granted = pref(data, "firts_time_coins_1"), coins = pref(data, "game_coins");
+        const long long inFlight = std::max(0LL, pref(data, "coins_in_flight"));
+        if (granted == 1) EXPECT_GE(coins, 250) << "the flag without its coins";
+        else EXPECT_LT(coins, 1) << "coins without the flag";
+        if (i >= 12) {
+            EXPECT_GE(coins + inFlight, total) << "coins lost by a kill";
+            total = coins + inFlight;
+        } else {
+            total = std::max(0LL, coins) + inFlight;
+        }
+    }
+    EXPECT_GT(kills, 12) << "most runs were still going when killed";
+    PlayerRun r = play(data, kPerfect);
+    ASSERT_EQ(r.levels, std::vector<int>{21}) << r.err;
+    EXPECT_GE(r.coins[0], total + 10);
+    EXPECT_EQ(pref(data, "coins_in_flight") > 0, false);
+}
+
+}  // namespace
