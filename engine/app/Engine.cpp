@@ -98,6 +98,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         viewX_ = (w - 1080.f * viewScale_) / 2;
         viewY_ = (h - 1920.f * viewScale_) / 2;
         renderer_->setView(viewScale_, viewX_, viewY_);
+        renderer_->setRetained(backend_->keepsPixels());
     }
 }
 
@@ -134,24 +135,30 @@ std::optional<std::string> Engine::readAsset(const std::string& path) const {
 }
 
 void Engine::openScene(const std::string& name) {
-    std::string file = "scenes/" + name + ".json";
-    auto text = readAsset(file);
-    replaceScene(name);
+    const std::string file = "assets/scenes/" + name + ".json";
+    // Built before the current scene goes, so that a missing or broken layout leaves the player where it was.
+    auto text = readAsset("scenes/" + name + ".json");
+    const std::string staying = scene_ ? "; staying on '" + scene_->name() + "'" : std::string();
     if (!text) {
-        log::error("scene: no layout 'assets/" + file + "' in the package");
+        log::error("scene: no layout '" + file + "' in the package" + staying);
         return;
     }
+    layout::BuiltScene built;
     try {
-        layout::loadScene(*scene_, "assets/" + file, *text);
+        built = layout::buildScene(file, *text);
     } catch (const std::exception& e) {
-        log::error(std::string("scene: ") + e.what());
+        log::error(std::string("scene: ") + e.what() + staying);
+        return;
     }
+    replaceScene(name);
+    layout::addToScene(*scene_, std::move(built));
     if (!cfg_.screenshotDir.empty()) scheduleScreenshot(name);
 }
 
 void Engine::openSceneFromText(const std::string& name, const std::string& text) {
+    layout::BuiltScene built = layout::buildScene(name + ".json", text);
     replaceScene(name);
-    layout::loadScene(*scene_, name + ".json", text);
+    layout::addToScene(*scene_, std::move(built));
 }
 
 void Engine::replaceScene(const std::string& name) {
@@ -162,6 +169,7 @@ void Engine::replaceScene(const std::string& name) {
     }
     pressed_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
+    if (renderer_) renderer_->invalidate();  // a new scene repaints everything
 }
 
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
@@ -227,6 +235,7 @@ void Engine::pollWindowEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_) renderer_->invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && backend_ && renderer_) {
                     int w = backend_->width(), h = backend_->height();
                     viewScale_ = std::min(w / 1080.f, h / 1920.f);
@@ -383,7 +392,7 @@ void Engine::frame() {
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
         draw();
         writePendingCaptures();
-        backend_->present();
+        backend_->present(renderer_->damage());
     }
     if (scene_) scene_->flushDestroyed();
     applySceneChange();
@@ -427,18 +436,21 @@ void Engine::drawTree(GameObject& g, const RectF& parentRect) {
         if (ch->activeSelf() && !ch->isDestroyed()) drawTree(*ch, r);
 }
 
+// Recorded, then painted where it differs from the last frame painted.
 void Engine::draw() {
-    renderer_->clear(Color{0, 0, 0, 1});
-    if (!scene_) return;
-    const RectF canvas{0, 0, 1080, 1920};
-    std::vector<GameObject*> roots = drawOrder();
-    for (GameObject* r : roots) drawTree(*r, canvas);
+    renderer_->beginFrame(Color{0, 0, 0, 1});
+    if (scene_) {
+        const RectF canvas{0, 0, 1080, 1920};
+        std::vector<GameObject*> roots = drawOrder();
+        for (GameObject* r : roots) drawTree(*r, canvas);
+    }
+    renderer_->endFrame();
 }
 
 void Engine::drawNow() {
     if (!renderer_) return;
     draw();
-    backend_->present();
+    backend_->present(renderer_->damage());
 }
 
 void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.push_back(std::move(fn)); }

@@ -129,13 +129,15 @@ void shareScreenshotOnAndroid(SDL_Surface* frame, const std::string& txt) {
 
 }  // namespace
 
-void Util::share() {
+std::string Util::invitationText() {
     std::string txt = Idioma::getText("compartir_punts");
     const std::string tag = "#appname", name = services().identity.productName;
     for (size_t at = txt.find(tag); at != std::string::npos; at = txt.find(tag, at + name.size()))
         txt.replace(at, tag.size(), name);
-    share(txt);
+    return txt;
 }
+
+void Util::share() { share(invitationText()); }
 
 void Util::share(const std::string& txt) {
     if (Platform::isAndroid())

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "QuestionSource.h"
-#include "engine/core/TextBreak.h"
+#include "engine/render/TextLayout.h"
 #include "engine/core/Utf8.h"
 
 namespace {
@@ -49,7 +49,7 @@ std::string QuestionSource::fold(std::string_view text) {
 std::vector<std::string> QuestionSource::words(std::string_view text) {
     const std::vector<char32_t> decoded = engine::utf8::decode(fold(text));
     const std::u32string cps(decoded.begin(), decoded.end());
-    const std::vector<char> thai = engine::text::thaiBreaks(cps, 0, cps.size());
+    const std::vector<char> thai = engine::text::thaiBreaks(decoded, 0, decoded.size());
     std::vector<std::string> out;
     std::u32string word;
     auto flush = [&] {

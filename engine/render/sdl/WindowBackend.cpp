@@ -1,9 +1,45 @@
 #include "engine/render/sdl/WindowBackend.h"
 
+#include <SDL_opengl.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <tuple>
 
+#include "engine/core/Log.h"
+
 namespace engine {
+
+namespace {
+
+// Device nodes a GPU driver opens; without any, GL can only be a software rasteriser.
+bool hasGpuDevice() {
+    std::error_code ec;
+    for (const char* dir : {"/dev/dri"})
+        for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+            if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+                return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
+bool isSoftwareGl(const char* name) {
+    if (!name) return true;
+    for (const char* s : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader", "lavapipe"})
+        if (std::strstr(name, s)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string WindowBackend::chooseRenderer() {
+    if (const char* forced = std::getenv("LUMETTO_RENDERER")) {
+        if (std::strcmp(forced, "software") == 0 || std::strcmp(forced, "gl") == 0) return forced;
+        log::warn(std::string("LUMETTO_RENDERER=") + forced + " is neither software nor gl: ignored");
+    }
+    return hasGpuDevice() ? "gl" : "software";
+}
 
 std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, int h, std::string* error) {
     auto fail = [&](const char* what) -> std::unique_ptr<Backend> {
@@ -32,11 +68,30 @@ std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    const std::string choice = chooseRenderer();
+    const bool forced = std::getenv("LUMETTO_RENDERER") != nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (choice == "gl") {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        SDL_RendererInfo info{};
+        if (renderer && !forced && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+            std::strncmp(info.name, "opengl", 6) == 0) {
+            // A GPU device does not promise a GPU behind this display (Xvfb, a remote X server).
+            using GetString = const GLubyte*(APIENTRY*)(GLenum);
+            auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+            const char* gl = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER)) : nullptr;
+            if (isSoftwareGl(gl)) {
+                SDL_DestroyRenderer(renderer);
+                renderer = nullptr;
+            }
+        }
+    }
+    bool software = false;
     if (!renderer) {
         // Otherwise SDL backs the software window with OpenGL anyway, for no gain.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        software = renderer != nullptr;
     }
     if (!renderer) {
         auto r = fail("cannot create a renderer");
@@ -44,7 +99,7 @@ std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return r;
     }
-    return std::unique_ptr<Backend>(new WindowBackend(window, renderer));
+    return std::unique_ptr<Backend>(new WindowBackend(window, renderer, software));
 }
 
 std::pair<int, int> WindowBackend::fitToScreen(int usableW, int usableH) {
@@ -79,6 +134,14 @@ int WindowBackend::height() const {
 }
 
 void WindowBackend::present() { SDL_RenderPresent(renderer_); }
+
+void WindowBackend::present(const std::vector<SDL_Rect>& changed) {
+    if (!software_) return present();
+    if (changed.empty()) return;
+    // The window surface is the frame: only the changed rectangles go to the display.
+    SDL_RenderFlush(renderer_);
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
+}
 
 SDL_Surface* WindowBackend::capture() { return readPixels(renderer_, width(), height()); }
 
