@@ -31,6 +31,8 @@ std::string playerUsage() {
            "  --seed S                seed every random source\n"
            "  --system-language CODE  the device's system language, such as fr (default: from the environment)\n"
            "  --screenshot-dir DIR    save a PNG of each scene and of each dialog or overlay shown\n"
+           "  --press PATH@T          at T seconds of game time, tap the active object whose path ends with PATH\n"
+           "  --key NAME@T            at T seconds of game time, press a key: Escape, 1, 2, Left or Right\n"
            "  --frames N              stop after N frames\n"
            "  --seconds S             stop after S seconds of game time\n"
            "  --config FILE           JSON overriding the configuration values\n"
@@ -97,6 +99,20 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             uint64_t n = 0;
             if (!value(v) || !parseUnsigned(v, n)) return fail("--seed needs a whole number");
             o.seed = n;
+        } else if (a == "--press" || a == "--key") {
+            engine::InputScript::Step step;
+            std::string name;
+            const bool press = a == "--press";
+            if (!value(v) || !engine::InputScript::parse(v, name, step.at))
+                return fail(a + (press ? " needs PATH@SECONDS, such as ButtonMode1@1" : " needs NAME@SECONDS, such as Escape@2"));
+            if (press) {
+                step.path = name;
+            } else {
+                auto key = engine::keyFromName(name);
+                if (!key) return fail("--key knows Escape, 1, 2, Left and Right, not '" + name + "'");
+                step.key = *key;
+            }
+            o.script.push_back(std::move(step));
         } else if (a == "--frames") {
             if (!value(v) || !parseUnsigned(v, o.frames) || o.frames == 0) return fail("--frames needs a number from 1");
         } else if (a == "--seconds") {
@@ -232,10 +248,17 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         }
     }
     Config::load(base);
+    // Tests, autoplay and benchmarks run headless: they reach the maker's servers only when told to.
+    if (opt.headless)
+        for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
+            if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
 
     std::unique_ptr<Autoplay> autoplay;
     if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);
+
+    std::unique_ptr<engine::InputScript> script;
+    if (!opt.script.empty()) script = std::make_unique<engine::InputScript>(*eng, opt.script);
 
     // A kill from the session or the terminal ends the frame in progress; the stores close (their
     // journals checkpointed) as the engine goes.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/InputScript.h"
+
 // The player program's command line.
 struct PlayerOptions {
     std::string dataDir;
@@ -18,6 +20,7 @@ struct PlayerOptions {
     uint64_t frames = 0;
     double seconds = 0;
     std::string configFile;
+    std::vector<engine::InputScript::Step> script;  // --press and --key
     bool help = false;
     bool version = false;
 };

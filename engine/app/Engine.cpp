@@ -28,7 +28,6 @@ namespace engine {
 namespace {
 Engine* g_engine = nullptr;
 volatile std::sig_atomic_t g_signalQuit = 0;
-constexpr double kEpsilon = 1e-9;
 }  // namespace
 
 void requestQuitFromSignal() { g_signalQuit = 1; }
@@ -96,7 +95,9 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
             if (!backend_) throw std::runtime_error("cannot create the offscreen surface: " + err);
         }
         const Package* pkg = package_.get();
-        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [pkg](const std::string& name) {
+        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [this, pkg](const std::string& name) {
+            if (auto it = memorySprites_.find(name); it != memorySprites_.end())
+                return std::optional<std::vector<uint8_t>>(it->second);
             return pkg ? pkg->read(name) : std::nullopt;
         });
         int w = backend_->width(), h = backend_->height();
@@ -140,24 +141,30 @@ std::optional<std::string> Engine::readAsset(const std::string& path) const {
 }
 
 void Engine::openScene(const std::string& name) {
-    std::string file = "scenes/" + name + ".json";
-    auto text = readAsset(file);
-    replaceScene(name);
+    const std::string file = "assets/scenes/" + name + ".json";
+    // Built before the current scene goes, so that a missing or broken layout leaves the player where it was.
+    auto text = readAsset("scenes/" + name + ".json");
+    const std::string staying = scene_ ? "; staying on '" + scene_->name() + "'" : std::string();
     if (!text) {
-        log::error("scene: no layout 'assets/" + file + "' in the package");
+        log::error("scene: no layout '" + file + "' in the package" + staying);
         return;
     }
+    layout::BuiltScene built;
     try {
-        layout::loadScene(*scene_, "assets/" + file, *text);
+        built = layout::buildScene(file, *text);
     } catch (const std::exception& e) {
-        log::error(std::string("scene: ") + e.what());
+        log::error(std::string("scene: ") + e.what() + staying);
+        return;
     }
+    replaceScene(name);
+    layout::addToScene(*scene_, std::move(built));
     if (!cfg_.screenshotDir.empty()) scheduleScreenshot(name);
 }
 
 void Engine::openSceneFromText(const std::string& name, const std::string& text) {
+    layout::BuiltScene built = layout::buildScene(name + ".json", text);
     replaceScene(name);
-    layout::loadScene(*scene_, name + ".json", text);
+    layout::addToScene(*scene_, std::move(built));
 }
 
 void Engine::replaceScene(const std::string& name) {
@@ -211,8 +218,18 @@ void Engine::pollWindowEvents() {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:
-                if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-                    input_.injectKey(Key::Escape);
+                if (e.key.repeat) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK: input_.injectKey(Key::Escape); break;
+                    case SDLK_1:
+                    case SDLK_KP_1: input_.injectKey(Key::Digit1); break;
+                    case SDLK_2:
+                    case SDLK_KP_2: input_.injectKey(Key::Digit2); break;
+                    case SDLK_LEFT: input_.injectKey(Key::Left); break;
+                    case SDLK_RIGHT: input_.injectKey(Key::Right); break;
+                    default: break;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -246,6 +263,25 @@ std::vector<GameObject*> Engine::drawOrder() const {
         return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
     });
     return roots;
+}
+
+GameObject* Engine::topmostActive(const std::string& pathSuffix) const {
+    if (!scene_) return nullptr;
+    GameObject* found = nullptr;
+    auto matches = [&](const GameObject& g) {
+        const std::string p = g.path();
+        return p == pathSuffix ||
+               (p.size() > pathSuffix.size() && p.compare(p.size() - pathSuffix.size(), std::string::npos, pathSuffix) == 0 &&
+                p[p.size() - pathSuffix.size() - 1] == '/');
+    };
+    // The last match in draw order is the one on top.
+    std::function<void(GameObject&)> walk = [&](GameObject& g) {
+        if (matches(g)) found = &g;
+        for (auto& ch : g.children())
+            if (ch->activeSelf() && !ch->isDestroyed()) walk(*ch);
+    };
+    for (GameObject* r : drawOrder()) walk(*r);
+    return found;
 }
 
 // Topmost object under the point that takes presses, in reverse draw order.
@@ -317,13 +353,16 @@ void Engine::dispatchInput() {
 }
 
 void Engine::frame() {
-    double dt = clock_->advance();
-    time_.unscaledDeltaTime = dt;
-    time_.unscaledTime += dt;
-    time_.deltaTime = dt * time_.timeScale;
-    time_.time += time_.deltaTime;
+    const double dt = clock_->advance();
+    const Ticks realStep = toTicks(dt), gameStep = toTicks(dt * time_.timeScale);
+    time_.unscaledTicks += realStep;
+    time_.ticks += gameStep;
+    time_.unscaledDeltaTime = toSeconds(realStep);
+    time_.unscaledTime = toSeconds(time_.unscaledTicks);
+    time_.deltaTime = toSeconds(gameStep);
+    time_.time = toSeconds(time_.ticks);
     ++time_.frameCount;
-    scheduler_.setClock(time_.time, time_.frameCount);
+    scheduler_.setClock(time_.ticks, time_.frameCount);
 
     pollWindowEvents();
     dispatchInput();
@@ -337,8 +376,9 @@ void Engine::frame() {
                 c->start();
             }
         double frameDelta = time_.deltaTime;
-        while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + kEpsilon) {
-            time_.fixedTime += time_.fixedDeltaTime;
+        const Ticks fixedStep = std::max<Ticks>(1, toTicks(time_.fixedDeltaTime));
+        while (waitPassed(toTicks(time_.fixedTime), fixedStep, time_.ticks)) {
+            time_.fixedTime = toSeconds(toTicks(time_.fixedTime) + fixedStep);
             time_.deltaTime = time_.fixedDeltaTime;
             for (Component* c : scene_->liveComponents())
                 if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
@@ -347,6 +387,8 @@ void Engine::frame() {
         for (Component* c : scene_->liveComponents())
             if (c->started_ && c->isActiveAndEnabled()) c->update();
     }
+    // Headless on the manual clock, a frame waits for the answers in flight: the same run gives the same frames.
+    if (!clock_->realTime()) http_->settle();
     http_->poll();
     scheduler_.step();
 
@@ -368,13 +410,13 @@ void Engine::applySceneChange() {
 
 void Engine::run(uint64_t maxFrames, double maxSeconds) {
     uint64_t start = time_.frameCount;
-    double t0 = time_.time;
-    const bool real = dynamic_cast<RealClock*>(clock_.get()) != nullptr;
+    const double t0 = time_.time;
+    const bool real = clock_->realTime();
     while (!quitRequested()) {
         uint64_t began = real ? SDL_GetTicks64() : 0;
         frame();
         if (maxFrames && time_.frameCount - start >= maxFrames) break;
-        if (maxSeconds > 0 && time_.time - t0 + kEpsilon >= maxSeconds) break;
+        if (maxSeconds > 0 && time_.passed(t0, maxSeconds)) break;
         if (real) {
             uint64_t spent = SDL_GetTicks64() - began;
             if (spent < 16) SDL_Delay(uint32_t(16 - spent));
@@ -383,8 +425,8 @@ void Engine::run(uint64_t maxFrames, double maxSeconds) {
 }
 
 void Engine::runSeconds(double s) {
-    double end = time_.time + s;
-    while (time_.time + kEpsilon < end) frame();
+    const double t0 = time_.time;
+    while (!time_.passed(t0, s)) frame();
 }
 
 void Engine::drawTree(GameObject& g, const RectF& parentRect) {
@@ -418,8 +460,10 @@ void Engine::scheduleScreenshot(const std::string& label, double delay) {
     shots_.push_back({label, time_.time + delay});
 }
 
+void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }
+
 bool Engine::screenshotDue() const {
-    return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.time + kEpsilon >= s.at; });
+    return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.reached(s.at); });
 }
 
 void Engine::writePendingCaptures() {
@@ -435,7 +479,7 @@ void Engine::writePendingCaptures() {
     for (auto& c : caps) c(surf);
     std::vector<PendingShot> later;
     for (auto& s : shots_) {
-        if (time_.time + kEpsilon < s.at) {
+        if (!time_.reached(s.at)) {
             later.push_back(s);
             continue;
         }

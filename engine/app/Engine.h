@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 #include "engine/render/Types.h"
 #include "engine/scene/Ref.h"
 #include "engine/timing/Task.h"
+#include "engine/timing/Ticks.h"
 
 struct SDL_Surface;
 
@@ -28,7 +30,9 @@ class SettingsStore;
 class Component;
 
 struct Time {
-    double time = 0;               // the game clock: scaled
+    Ticks ticks = 0;               // the game clock, in whole ticks; `time` is derived from it
+    Ticks unscaledTicks = 0;
+    double time = 0;               // the game clock in seconds: scaled
     double deltaTime = 0;          // this frame, scaled (the fixed step inside fixedUpdate)
     double unscaledTime = 0;
     double unscaledDeltaTime = 0;
@@ -36,6 +40,11 @@ struct Time {
     double fixedTime = 0;
     double timeScale = 1;
     uint64_t frameCount = 0;
+
+    // Whether the game clock has reached `at` seconds.
+    bool reached(double at) const { return waitPassed(Ticks(0), toTicks(at), ticks); }
+    // Whether `seconds` of game time have passed since the game clock read `since`.
+    bool passed(double since, double seconds) const { return waitPassed(toTicks(since), toTicks(seconds), ticks); }
 };
 
 // Real seconds per frame: the real clock for the window, a fixed 1/60 s for tests and headless runs.
@@ -43,6 +52,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual double advance() = 0;
+    // The window's clock follows the wall; the manual one makes runs reproducible.
+    virtual bool realTime() const { return false; }
 };
 class ManualClock : public Clock {
 public:
@@ -55,6 +66,7 @@ private:
 class RealClock : public Clock {
 public:
     double advance() override;
+    bool realTime() const override { return true; }
 
 private:
     uint64_t last_ = 0;
@@ -135,13 +147,24 @@ public:
     void captureScreen(std::function<void(SDL_Surface*)> fn);
     // Saves a PNG into the screenshot folder after `delay` seconds of game time; label names the file.
     void scheduleScreenshot(const std::string& label, double delay = 0.5);
+    // A dialog calls this when it becomes visible: with a screenshot folder set, saves
+    // "NNN-<carrier's name>.png" 0.3 s of game time later.
+    void captureShown(const GameObject& carrier);
     const std::vector<std::string>& screenshotsWritten() const { return screenshots_; }
 
     // Called at the start of every frame, after input (autoplay uses it).
     void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
 
+    // The active object whose path ends with pathSuffix ("VerticalLayout/ButtonAbout"), the one drawn on
+    // top where several match; nullptr when none.
+    GameObject* topmostActive(const std::string& pathSuffix) const;
+
     // Draws the current scene now (tests and benchmarks).
     void drawNow();
+
+    // A picture made at run time (a downloaded image), drawn by an Image whose sprite is `name`. The
+    // renderer caches by name, so a new picture takes a new name.
+    void putSprite(const std::string& name, std::vector<uint8_t> encoded) { memorySprites_[name] = std::move(encoded); }
 
     // Text of a resource: the layout of a scene or template, "Resources/<name>.txt".
     std::optional<std::string> readAsset(const std::string& path) const;
@@ -184,6 +207,7 @@ private:
     std::vector<std::string> screenshots_;
     int shotCounter_ = 0;
     std::vector<std::function<void()>> frameHooks_;
+    std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
     bool traceInput_ = false;
     bool quit_ = false;

@@ -1,10 +1,15 @@
 #pragma once
 #include <deque>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace engine {
 
-enum class Key { Escape };
+// Escape is the back key; 1/2 and Left/Right are the keyboard's way to the two answers.
+enum class Key { Escape, Digit1, Digit2, Left, Right };
+// "Escape", "1", "2", "Left", "Right".
+std::optional<Key> keyFromName(const std::string& name);
 
 struct PointerInput {
     bool down = false;

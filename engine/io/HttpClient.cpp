@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -245,6 +246,18 @@ void HttpClient::poll() {
     }
 }
 
+void HttpClient::settle() {
+    // curl enforces each transfer's own time-out; the deadline only guards against a stuck handle.
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(impl_->opt.connectTimeoutMs + impl_->opt.totalTimeoutMs + 1000);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int running = 0;
+        curl_multi_perform(impl_->multi, &running);
+        if (running == 0) return;
+        curl_multi_poll(impl_->multi, nullptr, 0, 50, nullptr);
+    }
+}
+
 size_t HttpClient::pending() const { return impl_->requests.size(); }
 
 HttpResponse HttpClient::getBlocking(const std::string& url) {
@@ -261,6 +274,21 @@ HttpResponse HttpClient::getBlocking(const std::string& url) {
     HttpResponse r = t.finish(easy, rc);
     curl_easy_cleanup(easy);
     return r;
+}
+
+HttpFetch::~HttpFetch() {
+    if (id_ && !state_->done) client_.cancel(id_);
+}
+
+void HttpFetch::await_suspend(Task::Handle h) {
+    std::shared_ptr<State> st = state_;
+    id_ = client_.get(url_, [st](const HttpResponse& r) {
+        st->response = r;
+        st->done = true;
+    });
+    // The flag is the wait's signal: it turns true inside poll(), which runs just before the sequences.
+    std::shared_ptr<const bool> signal(st, &st->done);
+    waitSignal(std::move(signal)).await_suspend(h);
 }
 
 }  // namespace engine

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/timing/Task.h"
+
 namespace engine {
+
+class HttpClient;
 
 struct HttpResponse {
     enum class Outcome { ConnectionError, HttpError, Success };
@@ -27,6 +31,31 @@ struct HttpClientOptions {
     size_t maxBodyBytes = 32u << 20;
 };
 
+// `HttpResponse r = co_await http.fetch(url);` inside a timed sequence: the answer comes back into the
+// sequence in the frame's HTTP step. A sequence that ends first (its component or object gone)
+// cancels the request.
+class HttpFetch {
+public:
+    HttpFetch(HttpClient& client, std::string url) : client_(client), url_(std::move(url)) {}
+    HttpFetch(const HttpFetch&) = delete;
+    HttpFetch& operator=(const HttpFetch&) = delete;
+    ~HttpFetch();
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Task::Handle h);
+    HttpResponse await_resume() { return std::move(state_->response); }
+
+private:
+    struct State {
+        bool done = false;
+        HttpResponse response;
+    };
+    HttpClient& client_;
+    std::string url_;
+    uint64_t id_ = 0;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 // GET requests on libcurl's multi interface, driven by poll() once per frame on the main thread,
 // so callbacks run there and no thread is started. Serves "jar:file://ZIP!/ENTRY" out of a zip.
 class HttpClient {
@@ -44,8 +73,13 @@ public:
     uint64_t get(const std::string& url, Callback done);
     // done is never called afterwards.
     void cancel(uint64_t id);
+    // An awaitable GET for timed sequences.
+    HttpFetch fetch(std::string url) { return HttpFetch(*this, std::move(url)); }
     // Drives transfers and runs the callbacks of those that finished.
     void poll();
+    // Blocks until every transfer in flight has finished or timed out (each by its own time-out), so
+    // that the next poll() delivers them: headless runs on the manual clock are reproducible this way.
+    void settle();
     size_t pending() const;
     // Same outcomes as get(); leaves the asynchronous requests alone.
     HttpResponse getBlocking(const std::string& url);

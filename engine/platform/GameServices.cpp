@@ -17,6 +17,33 @@ const char* statusName(SavedGameStatus s) {
     return "InternalError";
 }
 
+const char* statusName(SelectUIStatus s) {
+    switch (s) {
+        case SelectUIStatus::SavedGameSelected: return "SavedGameSelected";
+        case SelectUIStatus::UserClosedUI: return "UserClosedUI";
+        case SelectUIStatus::NotSignedIn: return "NotSignedIn";
+        case SelectUIStatus::InternalError: return "InternalError";
+    }
+    return "InternalError";
+}
+
+void GameServices::showSelectSavedGameUI(const std::string&, uint32_t, bool, bool, SelectDone done) {
+    later([done = std::move(done)] {
+        if (done) done(SelectUIStatus::UserClosedUI, SavedGame{});
+    });
+}
+
+void RecordingGameServices::showSelectSavedGameUI(const std::string& title, uint32_t maxDisplayed, bool allowCreate,
+                                                  bool allowDelete, SelectDone done) {
+    calls.push_back("showSelectSavedGameUI " + title + " " + std::to_string(maxDisplayed) + " " +
+                    (allowCreate ? "create" : "nocreate") + " " + (allowDelete ? "delete" : "nodelete"));
+    later([this, done = std::move(done)] {
+        SavedGame g;
+        g.name = selectedName;
+        if (done) done(selectOutcome, g);
+    });
+}
+
 std::string SavedGame::toString() const {
     std::ostringstream s;
     s << "SavedGame(" << name << ", " << description << ", played " << playedTimeSeconds << " s)";

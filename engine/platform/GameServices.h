@@ -11,6 +11,10 @@ namespace engine {
 enum class SavedGameStatus { Success, NotSignedIn, NotFound, InternalError };
 const char* statusName(SavedGameStatus s);
 
+// Outcome of the saved-games selection screen.
+enum class SelectUIStatus { SavedGameSelected, UserClosedUI, NotSignedIn, InternalError };
+const char* statusName(SelectUIStatus s);
+
 // A saved game ("snapshot") as the service describes it.
 struct SavedGame {
     std::string name;
@@ -38,6 +42,7 @@ public:
     using Done = std::function<void(bool success)>;
     using SavedGameDone = std::function<void(SavedGameStatus, const SavedGame&)>;
     using SavedDataDone = std::function<void(SavedGameStatus, const std::vector<uint8_t>&)>;
+    using SelectDone = std::function<void(SelectUIStatus, const SavedGame&)>;
 
     virtual ~GameServices() = default;
 
@@ -66,6 +71,11 @@ public:
     virtual void readSavedGame(const SavedGame& game, SavedDataDone done) = 0;
     virtual void commitSavedGame(const SavedGame& game, const SavedGameChanges& changes, std::vector<uint8_t> data,
                                  SavedGameDone done) = 0;
+
+    // The saved-games selection screen: at most maxDisplayed saves; the player picks one, asks for a new
+    // save (a game without a name, when allowCreate) or closes it. Closed unless a client offers one.
+    virtual void showSelectSavedGameUI(const std::string& title, uint32_t maxDisplayed, bool allowCreate,
+                                       bool allowDelete, SelectDone done);
 
     // Runs the completions of the calls made before this frame, in call order. Completions queued
     // while it runs wait for the next frame.
@@ -98,6 +108,9 @@ public:
     bool debugLogging = true;
     bool signedIn = false;
     std::map<std::string, std::vector<uint8_t>> savedData;
+    // What the selection screen answers.
+    SelectUIStatus selectOutcome = SelectUIStatus::UserClosedUI;
+    std::string selectedName;
 
     void activate() override;
     bool isActivated() const override { return activated; }
@@ -115,6 +128,8 @@ public:
     void readSavedGame(const SavedGame& game, SavedDataDone done) override;
     void commitSavedGame(const SavedGame& game, const SavedGameChanges& changes, std::vector<uint8_t> data,
                          SavedGameDone done) override;
+    void showSelectSavedGameUI(const std::string& title, uint32_t maxDisplayed, bool allowCreate, bool allowDelete,
+                               SelectDone done) override;
 
 private:
     void answer(Done done, bool ok);

@@ -30,7 +30,7 @@ void Component::setEnabled(bool on) {
 void Component::startCoroutine(Task task) {
     if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return;  // as an inactive object cannot run one
     std::erase_if(tasks_, [](const TaskHandle& t) { return t->done(); });
-    tasks_.push_back(engine().scheduler().start(std::move(task)));
+    tasks_.push_back(engine().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'"));
 }
 
 void Component::stopAllCoroutines() {

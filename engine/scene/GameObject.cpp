@@ -41,6 +41,12 @@ void GameObject::propagateActive(bool wasActive) {
         scene_->deactivateTree(*this);
 }
 
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const GameObject* g = parent_; g && g->parent_; g = g->parent_) p = g->name_ + "/" + p;
+    return p;
+}
+
 GameObject* GameObject::find(const std::string& path) const {
     const GameObject* cur = this;
     size_t start = 0;

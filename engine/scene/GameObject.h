@@ -45,6 +45,8 @@ public:
     void setAsLastSibling();
 
     Scene* scene() const { return scene_; }
+    // "Canvas/Panel/ButtonOK": the names from the scene's top-level object down to this one.
+    std::string path() const;
 
     template <class T, class... Args>
     T* addComponent(Args&&... args) {

@@ -113,6 +113,7 @@ void Scene::destroy(GameObject* go) {
         for (auto& c : o.components()) {
             c->destroyed_ = true;
             c->markDestroyed();
+            c->stopAllCoroutines();  // a destroyed object's sequences never resume (and drop their requests)
         }
     });
     pendingRaw_.push_back(go);
@@ -122,6 +123,7 @@ void Scene::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
     c->markDestroyed();
+    c->stopAllCoroutines();
     pendingComponents_.push_back(c);
 }
 

@@ -1,7 +1,6 @@
 #include "engine/timing/Task.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
@@ -10,18 +9,17 @@ namespace engine {
 
 namespace {
 Scheduler* g_current = nullptr;
-constexpr double kEpsilon = 1e-9;  // the manual clock adds 1/60 steps; 6 of them must reach 0.1
-}  // namespace
 
-void Task::promise_type::unhandled_exception() {
+std::string describe(const std::exception_ptr& e) {
     try {
-        throw;
-    } catch (const std::exception& e) {
-        log::error(std::string("timed sequence failed: ") + e.what());
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return ex.what();
     } catch (...) {
-        log::error("timed sequence failed with an unknown exception");
+        return "an unknown exception";
     }
 }
+}  // namespace
 
 void TaskState::kill() {
     if (!handle) return;
@@ -31,6 +29,7 @@ void TaskState::kill() {
     }
     handle.destroy();
     handle = {};
+    leaf = {};
 }
 
 TaskState::~TaskState() {
@@ -48,10 +47,12 @@ Scheduler& Scheduler::current() {
     return *g_current;
 }
 
-TaskHandle Scheduler::start(Task task) {
+TaskHandle Scheduler::start(Task task, std::string owner) {
     auto t = std::make_shared<TaskState>();
     t->handle = task.release();
+    t->owner = std::move(owner);
     if (!t->handle) return t;
+    t->handle.promise().state = t.get();
     tasks_.push_back(t);
     resume(t);
     return t;
@@ -61,11 +62,15 @@ bool Scheduler::resume(const TaskHandle& t) {
     Scheduler* saved = g_current;
     g_current = this;
     t->running = true;
-    t->handle.promise().wait = {};
-    t->handle.resume();
+    t->wait = {};
+    Task::Handle next = std::exchange(t->leaf, {});
+    (next ? next : t->handle).resume();
     t->running = false;
     g_current = saved;
     if (t->cancelled || t->handle.done()) {
+        if (t->handle.done() && t->handle.promise().error)
+            log::error("timed sequence" + (t->owner.empty() ? std::string() : " of " + t->owner) +
+                       " failed: " + describe(t->handle.promise().error));
         t->handle.destroy();
         t->handle = {};
         return false;
@@ -79,14 +84,13 @@ void Scheduler::step() {
     for (size_t i = 0; i < n && i < tasks_.size(); ++i) {
         TaskHandle t = tasks_[i];
         if (t->done()) continue;
-        const WaitState& w = t->handle.promise().wait;
+        const WaitState& w = t->wait;
         bool due = false;
         switch (w.kind) {
             case WaitState::Kind::None: due = true; break;
             case WaitState::Kind::Frame: due = frame_ > w.frame; break;
-            case WaitState::Kind::Seconds: due = frame_ > w.frame && now_ + kEpsilon >= w.resumeAt; break;
-            case WaitState::Kind::Until: due = frame_ > w.frame && w.until && w.until(); break;
-            case WaitState::Kind::External: due = w.ready; break;
+            case WaitState::Kind::Seconds: due = frame_ > w.frame && waitPassed(w.since, w.length, now_); break;
+            case WaitState::Kind::Signal: due = w.signal && *w.signal; break;
         }
         if (due) resume(t);
     }

@@ -2,32 +2,51 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
+
+#include "engine/timing/Ticks.h"
 
 namespace engine {
 
+struct TaskState;
+
 // What a suspended sequence waits for.
 struct WaitState {
-    enum class Kind { None, Frame, Seconds, Until, External } kind = Kind::None;
+    enum class Kind { None, Frame, Seconds, Signal } kind = Kind::None;
     uint64_t frame = 0;     // resume on a frame after this one
-    double resumeAt = 0;    // game clock
-    std::function<bool()> until;
-    bool ready = false;     // External: set by whoever completes the wait
+    Ticks since = 0, length = 0;  // Seconds: on the game clock
+    std::shared_ptr<const bool> signal;  // Signal: set by whoever completes the wait (an HTTP answer)
 };
 
+// A timed sequence. Inside one, `co_await other()` runs another sequence to its end (its waits are
+// this sequence's waits) and rethrows what escaped it.
 class Task {
 public:
-    struct promise_type {
-        WaitState wait;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
-        void return_void() {}
-        void unhandled_exception();
-    };
+    struct promise_type;
     using Handle = std::coroutine_handle<promise_type>;
+
+    struct promise_type {
+        TaskState* state = nullptr;           // the running sequence this frame belongs to
+        std::coroutine_handle<> continuation;  // the sequence awaiting this one
+        std::exception_ptr error;
+
+        struct FinalAwaiter {
+            bool await_ready() const noexcept { return false; }
+            std::coroutine_handle<> await_suspend(Handle h) noexcept {
+                auto c = h.promise().continuation;
+                return c ? c : std::noop_coroutine();
+            }
+            void await_resume() const noexcept {}
+        };
+        Task get_return_object() { return Task(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
 
     Task() = default;
     explicit Task(Handle h) : h_(h) {}
@@ -44,13 +63,31 @@ public:
     }
     Handle release() { return std::exchange(h_, {}); }
 
+    struct Awaiter {
+        Handle child;
+        bool await_ready() const noexcept { return !child || child.done(); }
+        Handle await_suspend(Handle parent) noexcept {
+            child.promise().state = parent.promise().state;
+            child.promise().continuation = parent;
+            return child;  // runs at once, up to its first wait
+        }
+        void await_resume() const {
+            if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+        }
+    };
+    // The awaited sequence's frame stays owned by this Task, so ending the outer sequence ends it too.
+    Awaiter operator co_await() && noexcept { return Awaiter{h_}; }
+
 private:
     Handle h_;
 };
 
 // One running sequence, shared by the scheduler and the owning component.
 struct TaskState {
-    Task::Handle handle;
+    Task::Handle handle;  // the outermost sequence
+    Task::Handle leaf;    // the innermost sequence, the one that waits
+    WaitState wait;
+    std::string owner;    // "Type on object path", for the log
     bool running = false;
     bool cancelled = false;
     bool done() const { return !handle || handle.done(); }
@@ -66,14 +103,15 @@ public:
     ~Scheduler();
     static Scheduler& current();
 
-    void setClock(double gameTime, uint64_t frame) {
+    void setClock(Ticks gameTime, uint64_t frame) {
         now_ = gameTime;
         frame_ = frame;
     }
-    double now() const { return now_; }
+    Ticks now() const { return now_; }
     uint64_t frame() const { return frame_; }
 
-    TaskHandle start(Task task);   // runs it at once up to its first wait
+    // Runs it at once up to its first wait. owner names it in the log when it fails.
+    TaskHandle start(Task task, std::string owner = {});
     void step();                   // resumes every sequence whose wait has passed
     void killAll();
     size_t pending() const;
@@ -81,7 +119,7 @@ public:
 private:
     bool resume(const TaskHandle& t);
     std::vector<TaskHandle> tasks_;
-    double now_ = 0;
+    Ticks now_ = 0;
     uint64_t frame_ = 0;
     Scheduler* previous_ = nullptr;
 };
@@ -90,7 +128,11 @@ namespace detail {
 struct SuspendWith {
     WaitState w;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) { h.promise().wait = std::move(w); }
+    void await_suspend(Task::Handle h) {
+        TaskState* s = h.promise().state;
+        s->wait = std::move(w);
+        s->leaf = h;
+    }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
@@ -99,7 +141,8 @@ struct SuspendWith {
 inline detail::SuspendWith wait(double seconds) {
     WaitState w;
     w.kind = WaitState::Kind::Seconds;
-    w.resumeAt = Scheduler::current().now() + seconds;
+    w.since = Scheduler::current().now();
+    w.length = toTicks(seconds);
     w.frame = Scheduler::current().frame();
     return {std::move(w)};
 }
@@ -111,10 +154,11 @@ inline detail::SuspendWith nextFrame() {
     return {std::move(w)};
 }
 
-inline detail::SuspendWith waitUntil(std::function<bool()> pred) {
+// Resumes in the scheduler's step of the frame in which *signal became true.
+inline detail::SuspendWith waitSignal(std::shared_ptr<const bool> signal) {
     WaitState w;
-    w.kind = WaitState::Kind::Until;
-    w.until = std::move(pred);
+    w.kind = WaitState::Kind::Signal;
+    w.signal = std::move(signal);
     w.frame = Scheduler::current().frame();
     return {std::move(w)};
 }

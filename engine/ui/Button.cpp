@@ -52,6 +52,10 @@ void Button::onPointerUp(const PointerEvent&, bool inside) {
 
 void Button::click() { onClick.invoke(); }
 
+void Button::press() {
+    if (interactable && isActiveAndEnabled()) click();
+}
+
 LUMETTO_COMPONENT(Button) {
     f.field("interactable", &Button::interactable)
         .field("targetGraphic", &Button::targetGraphic)

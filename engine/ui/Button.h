@@ -24,6 +24,9 @@ public:
     bool isPressed() const { return pressed_; }
     // Runs the press listeners as a completed click would.
     void click();
+    // A press from elsewhere than the pointer (a key): clicks as a tap would, so an unusable, disabled
+    // or inactive button ignores it.
+    void press();
 
     void awake() override;
     void onEnable() override;

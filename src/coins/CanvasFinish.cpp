@@ -6,7 +6,9 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "game/GamePref.h"
+#include "i18n/Idioma.h"
 #include "online/PlayGames.h"
 #include "shell/SceneManagerZorvan.h"
 
@@ -15,9 +17,28 @@ namespace {
 constexpr double kSpacing = 0.1, kFirstWait = 1.0, kFinalWait = 0.2;  // flights take the coin's own 0.2 s
 }  // namespace
 
+std::string CanvasFinish::headlineTag(int32_t score, int32_t level, int32_t bestBefore) {
+    if (level >= 21) return "headline_all_cleared";
+    if (score > 0 && score > bestBefore) return "headline_new_best";
+    return "headline_level";
+}
+
+std::string CanvasFinish::headlineText(int32_t score, int32_t level, int32_t bestBefore) {
+    std::string text = Idioma::getText(headlineTag(score, level, bestBefore));
+    if (auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, std::to_string(level));
+    return text;
+}
+
 void CanvasFinish::onEnable() {
     const int32_t score = GamePref::getPoints();
     const int32_t level = GamePref::getNivellMaxArribat() - 1;
+    const int32_t bestBefore = GamePref::getBestScore();
+    const int32_t mode = GamePref::getGameMode();
+    if (textHeadline) textHeadline->setText(headlineText(score, level, bestBefore));
+    if (textTopic) textTopic->setText(Idioma::getText(mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode) : "topic_all"));
+    if (imageTopic)
+        for (auto* tile : engine().scene()->activeComponents<FinishPointsTemes>())
+            if (tile->tema == mode && tile->imageTema) imageTopic->sprite = tile->imageTema->sprite;
     GamePref::saveBestLevel(level);
     GamePref::saveBestScore(score);
     if (textActualScore) textActualScore->setText(std::to_string(score));
@@ -31,6 +52,8 @@ void CanvasFinish::onEnable() {
     }
     finishCoins = CoinBurst::grant(coinsToUp);
     if (textCoins) textCoins->setText("+" + std::to_string(coinsToUp));
+    // The bag's own label counts the coins down as they fly; the coins line keeps what was won.
+    if (textCoinDown && textCoinDown.get() != textCoins.get()) textCoinDown->setText("+" + std::to_string(coinsToUp));
     startCoroutine(createCoinsEffect());
 }
 
@@ -61,6 +84,9 @@ LUMETTO_COMPONENT(CanvasFinish) {
         .field("coinsUpMeter", &CanvasFinish::coinsUpMeter)
         .field("paquetCoin", &CanvasFinish::paquetCoin)
         .field("textCoinDown", &CanvasFinish::textCoinDown)
+        .field("textHeadline", &CanvasFinish::textHeadline)
+        .field("textTopic", &CanvasFinish::textTopic)
+        .field("imageTopic", &CanvasFinish::imageTopic)
         .method("openLeaderBoard", &CanvasFinish::openLeaderBoard)
         .method("openAchivements", &CanvasFinish::openAchivements)
         .method("sharePoints", &CanvasFinish::sharePoints)

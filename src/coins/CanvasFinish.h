@@ -18,6 +18,11 @@ public:
     engine::Ref<engine::GameObject> coinsUpMeter;
     engine::Ref<engine::GameObject> paquetCoin;
     engine::Ref<engine::Text> textCoinDown;
+    // What happened, in one line (a new best, the whole ladder, or the level reached), under the topic's
+    // name and picture; each may be absent.
+    engine::Ref<engine::Text> textHeadline;
+    engine::Ref<engine::Text> textTopic;
+    engine::Ref<engine::Image> imageTopic;
 
     const int32_t coinsToUp = 10;  // coins earned by a game of 2 points or more
     int32_t finishCoins = 0;       // the balance to reach once the earned coins are paid
@@ -29,6 +34,10 @@ public:
     engine::Task createCoinsEffect();
 
     void onEnable() override;
+    // The tag of the headline and the text it shows, for a game of `score` points that cleared `level`
+    // levels against a best of `bestBefore` points.
+    static std::string headlineTag(int32_t score, int32_t level, int32_t bestBefore);
+    static std::string headlineText(int32_t score, int32_t level, int32_t bestBefore);
     void onDisable() override;
 };
 

@@ -13,10 +13,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
-
-namespace {
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
+#include "shell/ComponentSo.h"
 
 void CoinEffect::StartLerping() {
     isLerping = true;
@@ -43,14 +40,14 @@ void CoinEffect::fixedUpdate() {
     // A flight of no length lands on its first step instead of dividing by zero.
     const double t =
         timeTakenDuringLerp > 0 ? (engine().time().time - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
-    // The clock is a sum of frame times: a flight of exactly 18 frames may come out a hair short of 1.
-    const bool landed = t + kTimeEpsilon >= 1;
+    const bool landed = timeTakenDuringLerp <= 0 || engine().time().passed(_timeStartedLerping, timeTakenDuringLerp);
     const float c = landed ? 1.f : float(std::clamp(t, 0.0, 1.0));
     setWorldPosition(gameObject(), engine::Vec2{_startPosition.x + (_endPosition.x - _startPosition.x) * c,
                                                 _startPosition.y + (_endPosition.y - _startPosition.y) * c});
     if (landed) {
         isLerping = false;
         CoinBurst::land();
+        if (!audioLand.name.empty() && ComponentSo::isSound()) engine().audio().play(audioLand.name, 1.f);
         engine().destroy(&gameObject());
     }
 }
@@ -79,5 +76,6 @@ bool CoinEffect::countDown(const std::string& label, std::string& out) {
 LUMETTO_COMPONENT(CoinEffect) {
     f.field("timeTakenDuringLerp", &CoinEffect::timeTakenDuringLerp)
         .field("endObject", &CoinEffect::endObject)
-        .field("textDown", &CoinEffect::textDown);
+        .field("textDown", &CoinEffect::textDown)
+        .field("audioLand", &CoinEffect::audioLand);
 }

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Animation.h"
 #include "engine/ui/Graphics.h"
 
 // One flying coin: a straight line from where it is to the coin counter, credited when it lands.
@@ -18,6 +19,7 @@ public:
     engine::Ref<engine::GameObject> endObject;
     double _timeStartedLerping = 0;  // game clock
     engine::Ref<engine::Text> textDown;
+    engine::AudioClip audioLand;  // played on landing while sound is on; may be empty
 
     // Starts the flight towards endObject and counts the label down by one.
     void StartLerping();

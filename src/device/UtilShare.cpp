@@ -129,13 +129,15 @@ void shareScreenshotOnAndroid(SDL_Surface* frame, const std::string& txt) {
 
 }  // namespace
 
-void Util::share() {
+std::string Util::invitationText() {
     std::string txt = Idioma::getText("compartir_punts");
     const std::string tag = "#appname", name = services().identity.productName;
     for (size_t at = txt.find(tag); at != std::string::npos; at = txt.find(tag, at + name.size()))
         txt.replace(at, tag.size(), name);
-    share(txt);
+    return txt;
 }
+
+void Util::share() { share(invitationText()); }
 
 void Util::share(const std::string& txt) {
     if (Platform::isAndroid())
@@ -180,7 +182,8 @@ void Util::goToRateApp(const std::string& pakage) {
     } else if (Platform::isIPhone()) {
         goToURL("itms-apps://" + iosStoreHost() + "/app/id" + getIphoneId(pakage));
     } else {
-        goToURL("market://search?q=Zorvan Games");
+        // No desktop opens market:// links: the store's web page of the package instead.
+        goToURL(googlePlayWeb() + "/store/apps/details?id=" + pakage);
     }
 }
 
@@ -190,7 +193,7 @@ void Util::goToMyAPPs() {
     else if (Platform::isIPhone())
         goToURL(iosDeveloperPage());
     else
-        goToURL("market://search?q=Zorvan Games");
+        goToURL(googlePlayWeb() + "/store/apps/developer?id=Zorvan+Games");
 }
 
 void Util::goToURL(const std::string& url) { services().openUrl(url); }

@@ -13,16 +13,33 @@ void ButtonAnswer::setText(const std::string& t) {
 void ButtonAnswer::setNormal() {
     setUsable(true);
     setBackground(colorNormal);
+    showIcons(false, false);
 }
 
-void ButtonAnswer::setNormalInteractable() { setBackground(colorNormal); }
-void ButtonAnswer::setValidate() { setBackground(colorValidate); }
-void ButtonAnswer::setCorrect() { setBackground(colorCorrect); }
-void ButtonAnswer::setINCorrect() { setBackground(colorIncorrect); }
+void ButtonAnswer::setNormalInteractable() {
+    setBackground(colorNormal);
+    showIcons(false, false);
+}
+
+void ButtonAnswer::setValidate() {
+    setBackground(colorValidate);
+    showIcons(false, false);
+}
+
+void ButtonAnswer::setCorrect() {
+    setBackground(colorCorrect);
+    showIcons(true, false);
+}
+
+void ButtonAnswer::setINCorrect() {
+    setBackground(colorIncorrect);
+    showIcons(false, true);
+}
 
 void ButtonAnswer::setColorInteractable() {
     setUsable(false);
     setBackground(colorInteractable);
+    showIcons(false, false);
     // Stays white until a layout or another caller changes it; setNormal leaves it.
     if (auto* label = gameObject().getComponentInChildren<engine::Text>())
         label->color = ColorUtil::hexToColor("ffffff");
@@ -30,6 +47,11 @@ void ButtonAnswer::setColorInteractable() {
 
 void ButtonAnswer::setBackground(const engine::Color& c) {
     if (auto* image = gameObject().getComponent<engine::Image>()) image->color = c;
+}
+
+void ButtonAnswer::showIcons(bool correct, bool incorrect) {
+    if (auto* g = iconCorrect.get()) g->setActive(correct);
+    if (auto* g = iconIncorrect.get()) g->setActive(incorrect);
 }
 
 void ButtonAnswer::setUsable(bool on) {
@@ -43,6 +65,8 @@ LUMETTO_COMPONENT(ButtonAnswer) {
         .field("colorValidate", &ButtonAnswer::colorValidate)
         .field("colorNormal", &ButtonAnswer::colorNormal)
         .field("colorInteractable", &ButtonAnswer::colorInteractable)
+        .field("iconCorrect", &ButtonAnswer::iconCorrect)
+        .field("iconIncorrect", &ButtonAnswer::iconIncorrect)
         .method("setText", &ButtonAnswer::setText)
         .method("setNormal", &ButtonAnswer::setNormal)
         .method("setNormalInteractable", &ButtonAnswer::setNormalInteractable)

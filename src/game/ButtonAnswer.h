@@ -14,6 +14,9 @@ public:
     engine::Color colorValidate{1.00f, 0.70f, 0.00f, 1};
     engine::Color colorNormal{1, 1, 1, 1};
     engine::Color colorInteractable{0.62f, 0.62f, 0.62f, 1};
+    // Shown on a right and on a wrong answer, so the outcome does not rest on colour alone; may be absent.
+    engine::Ref<engine::GameObject> iconCorrect;
+    engine::Ref<engine::GameObject> iconIncorrect;
 
     // First character in upper case.
     void setText(const std::string& t);
@@ -29,5 +32,6 @@ public:
 
 private:
     void setBackground(const engine::Color& c);
+    void showIcons(bool correct, bool incorrect);
     void setUsable(bool on);
 };

@@ -7,6 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/ui/Button.h"
 #include "game/ButtonAnswer.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
@@ -14,6 +15,7 @@
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
 #include "online/PlayGames.h"
+#include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
 #include "shell/SceneManagerZorvan.h"
 
@@ -41,6 +43,13 @@ void CanvasGame::start() {
 void CanvasGame::onDisable() { engine().services().sleepTimeout = 1; }
 
 void CanvasGame::update() {
+    // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
+    const engine::Input& in = engine().input();
+    ButtonAnswer* keyed = nullptr;
+    if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left)) keyed = buttonAnswer1.get();
+    else if (in.keyDown(engine::Key::Digit2) || in.keyDown(engine::Key::Right)) keyed = buttonAnswer2.get();
+    if (keyed)
+        if (auto* b = keyed->gameObject().getComponent<engine::Button>()) b->press();
     if (timer && timer->isTimeFinish && !enterFinish) {
         enterFinish = true;
         isGameOver = true;
@@ -53,6 +62,28 @@ void CanvasGame::update() {
         timeoutHandled_ = true;
         startCoroutine(resetGameLvl1());
     }
+    refreshJokers();
+}
+
+void CanvasGame::refreshJokers() {
+    if (auto* b = buttonMoreTimeGeneral.get()) b->setInteractable(canBuyMoreTimeGeneral());
+    if (auto* b = buttonMoreTimePregunta.get()) b->setInteractable(canBuyMoreTimePregunta());
+}
+
+void CanvasGame::showFor(engine::Ref<engine::GameObject>& what, double seconds, unsigned& shown) {
+    auto* g = what.get();
+    if (!g) return;
+    if (g->activeSelf()) g->setActive(false);  // restarts its animation
+    g->setActive(true);
+    ++shown;
+    startCoroutine(hideLater(what, seconds, &shown));
+}
+
+engine::Task CanvasGame::hideLater(engine::Ref<engine::GameObject> what, double after, unsigned* shown) {
+    const unsigned mine = *shown;
+    co_await engine::wait(after);
+    if (mine == *shown)
+        if (auto* g = what.get()) g->setActive(false);
 }
 
 void CanvasGame::getNewPregunta() {
@@ -136,7 +167,30 @@ void CanvasGame::pintarSelectorPreguntaActual() {
         else if (i == b - 1) c = colorMaxim;
         else c = colorPerDesbloquejar;
         images[size_t(i)]->color = c;
+        // The number stays readable on every mark colour.
+        if (auto* number = images[size_t(i)]->gameObject().getComponentInChildren<engine::Text>())
+            number->color = ColorUtil::readableOn(c, colorTextLight, colorTextDark);
     }
+    // Markers beside the ladder tell the current and the furthest level apart without their hues.
+    if (auto* m = markActual.get()) {
+        m->setActive(a >= 1 && a <= nivellMax && a <= int(images.size()));
+        if (m->activeSelf()) placeBeside(m, a - 1, 1.f);
+    }
+    if (auto* m = markMaxim.get()) {
+        m->setActive(b > a && b <= nivellMax && b <= int(images.size()));
+        if (m->activeSelf()) placeBeside(m, b - 1, 0.f);
+    }
+}
+
+// Puts a marker over the left edge (dx 0) or just right (dx 1) of a ladder mark, centred on it in height.
+void CanvasGame::placeBeside(engine::GameObject* marker, int markIndex, float dx) {
+    auto images = marks();
+    if (markIndex < 0 || markIndex >= int(images.size()) || !marker->parent()) return;
+    const engine::RectF m = images[size_t(markIndex)]->gameObject().worldRect();
+    const engine::RectF p = marker->parent()->worldRect();
+    auto& r = marker->rect();
+    r.anchorMin = r.anchorMax = r.pivot = {0, 0};
+    r.pos = {m.x + m.w * dx + (dx > 0 ? 2.f : 8.f) - p.x, m.y + (m.h - r.size.y) / 2 - p.y};
 }
 
 void CanvasGame::removeAnimatorsLevel() {
@@ -213,6 +267,8 @@ engine::Task CanvasGame::finishGame(int num) {
 }
 
 engine::Task CanvasGame::resetGameLvl1() {
+    // No sound here; the banner says why the level drops, and stays over the first question for a while.
+    showFor(bannerTooSlow, kTooSlowSeconds, tooSlowShown_);
     if (textTimePregunta) textTimePregunta->setText("");
     if (textQuestion) textQuestion->setText("");
     if (buttonAnswer1) buttonAnswer1->setText("");
@@ -229,8 +285,11 @@ engine::Task CanvasGame::finishGameTime() {
     if (timerPregunta) timerPregunta->pause();
     if (animatorBackground) animatorBackground->stop();
     inhabilitarButtonsResposta();
+    if (auto* g = bannerTooSlow.get()) g->setActive(false);  // "time's up" says it all now
     if (imageTime) imageTime->setActive(true);
     removeAnimatorsLevel();
+    ComponentSo::Play(audioSource.get(), audioTimeOut);
+    refreshJokers();
     co_await engine::wait(4.0);
     SceneManagerZorvan::openSceneStatic("FinishGameScene");
 }
@@ -255,12 +314,16 @@ void CanvasGame::OnClickMoreTimeGeneral() {
     if (!canBuyMoreTimeGeneral()) return;
     CoinsHelper::downCoins(20);
     timer->upTime(20);
+    showFor(addedTimeGeneral, 1.0, addedGeneralShown_);
+    refreshJokers();
 }
 
 void CanvasGame::OnClickMoreTimePregunta() {
     if (!canBuyMoreTimePregunta()) return;
     CoinsHelper::downCoins(20);
     timerPregunta->upTime(10);
+    showFor(addedTimePregunta, 1.0, addedPreguntaShown_);
+    refreshJokers();
 }
 
 void CanvasGame::buttonClickReportQuestion() {
@@ -294,6 +357,16 @@ LUMETTO_COMPONENT(CanvasGame) {
         .field("audioSource", &CanvasGame::audioSource)
         .field("audioCorrect", &CanvasGame::audioCorrect)
         .field("audioIncorrect", &CanvasGame::audioIncorrect)
+        .field("audioTimeOut", &CanvasGame::audioTimeOut)
+        .field("bannerTooSlow", &CanvasGame::bannerTooSlow)
+        .field("markActual", &CanvasGame::markActual)
+        .field("markMaxim", &CanvasGame::markMaxim)
+        .field("buttonMoreTimeGeneral", &CanvasGame::buttonMoreTimeGeneral)
+        .field("buttonMoreTimePregunta", &CanvasGame::buttonMoreTimePregunta)
+        .field("addedTimeGeneral", &CanvasGame::addedTimeGeneral)
+        .field("addedTimePregunta", &CanvasGame::addedTimePregunta)
+        .field("colorTextLight", &CanvasGame::colorTextLight)
+        .field("colorTextDark", &CanvasGame::colorTextDark)
         .method("buttonClick", &CanvasGame::buttonClick)
         .method("OnClickMoreTimeGeneral", &CanvasGame::OnClickMoreTimeGeneral)
         .method("OnClickMoreTimePregunta", &CanvasGame::OnClickMoreTimePregunta)

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/ui/Animation.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
 #include "game/TimerOwner.h"
 
@@ -36,6 +37,19 @@ public:
     engine::Ref<engine::AudioSource> audioSource;
     engine::AudioClip audioCorrect;
     engine::AudioClip audioIncorrect;
+    engine::AudioClip audioTimeOut;  // the overall time running out
+    // Feedback beyond colour, each may be absent: the banner of a question time-out, the markers of the
+    // current and the furthest level beside the ladder, the joker buttons (greyed while not for sale)
+    // and the added time each joker shows on its clock.
+    engine::Ref<engine::GameObject> bannerTooSlow;
+    engine::Ref<engine::GameObject> markActual;
+    engine::Ref<engine::GameObject> markMaxim;
+    engine::Ref<engine::Button> buttonMoreTimeGeneral;
+    engine::Ref<engine::Button> buttonMoreTimePregunta;
+    engine::Ref<engine::GameObject> addedTimeGeneral;
+    engine::Ref<engine::GameObject> addedTimePregunta;
+    engine::Color colorTextLight{1, 1, 1, 1};          // ladder numbers on dark marks
+    engine::Color colorTextDark{0.09f, 0.13f, 0.29f, 1};  // and on light ones
 
     // State.
     bool isGameOver = true;  // true while an answer is accepted
@@ -72,12 +86,19 @@ public:
     engine::Task finishGame(int num);
     engine::Task finishGameTime();
     engine::Task resetGameLvl1();
+    // How long the "too slow" banner stays after a question time-out, over the next question.
+    static constexpr double kTooSlowSeconds = 1.2;
 
     void start() override;
     void update() override;
     void onDisable() override;
 
 private:
+    engine::Task hideLater(engine::Ref<engine::GameObject> what, double after, unsigned* shown);
+    void showFor(engine::Ref<engine::GameObject>& what, double seconds, unsigned& shown);
+    void placeBeside(engine::GameObject* marker, int markIndex, float dx);
+    void refreshJokers();
+    unsigned tooSlowShown_ = 0, addedGeneralShown_ = 0, addedPreguntaShown_ = 0;
     std::vector<engine::Image*> marks() const;
     std::vector<engine::Animation*> markAnimations() const;
     bool lineShown_ = true;       // the current line could be shown (it has all five fields)

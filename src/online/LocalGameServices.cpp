@@ -29,11 +29,11 @@ struct Catalogue {
 };
 
 std::vector<Catalogue> catalogue() {
-    return {{GPSID::achievement_responde_correctamente_5_preguntas(), "achievement_5"},
-            {GPSID::achievement_responde_correctamente_10_preguntas(), "achievement_10"},
-            {GPSID::achievement_responde_correctamente_15_preguntas(), "achievement_15"},
-            {GPSID::achievement_responde_correctamente_20_preguntas(), "achievement_20"},
-            {GPSID::achievement_lumetto(), "achievement_21"}};
+    return {{GPSID::achievement_responde_correctamente_5_preguntas(), "achievement_level_5"},
+            {GPSID::achievement_responde_correctamente_10_preguntas(), "achievement_level_10"},
+            {GPSID::achievement_responde_correctamente_15_preguntas(), "achievement_level_15"},
+            {GPSID::achievement_responde_correctamente_20_preguntas(), "achievement_level_20"},
+            {GPSID::achievement_lumetto(), "achievement_level_21"}};
 }
 
 bool isAchievement(const std::string& id) {
@@ -180,6 +180,14 @@ struct LocalGameServices::Store {
                 g = engine::SavedGame{name, columnText(s, 0), sqlite3_column_double(s, 1), true};
             });
         return g;
+    }
+
+    // The most recently created saved game, if any.
+    std::optional<std::string> latest() {
+        std::optional<std::string> name;
+        run("SELECT name FROM saved_games ORDER BY rowid DESC LIMIT 1", [](sqlite3_stmt*) {},
+            [&](sqlite3_stmt* s) { name = columnText(s, 0); });
+        return name;
     }
 
     std::optional<std::vector<uint8_t>> data(const std::string& name) const {
@@ -355,6 +363,24 @@ void LocalGameServices::openSavedGame(const std::string& name, SavedGameDone don
         auto g = store_->openSave(name);
         if (!g) return done(engine::SavedGameStatus::InternalError, closed);
         done(engine::SavedGameStatus::Success, *g);
+    });
+}
+
+// No screen to pick from on the desktop: the player asks for a new save when one may be created,
+// else takes the latest save; with none, the screen is closed.
+void LocalGameServices::showSelectSavedGameUI(const std::string& title, uint32_t maxDisplayed, bool allowCreate,
+                                              bool allowDelete, SelectDone done) {
+    const bool signedIn = signedIn_;
+    debugLog("showSelectSavedGameUI " + title);
+    later([this, allowCreate, done = std::move(done), signedIn] {
+        if (!done) return;
+        engine::SavedGame g;
+        if (!signedIn) return done(engine::SelectUIStatus::NotSignedIn, g);
+        if (allowCreate) return done(engine::SelectUIStatus::SavedGameSelected, g);
+        auto name = store_->latest();
+        if (!name) return done(engine::SelectUIStatus::UserClosedUI, g);
+        g.name = *name;
+        done(engine::SelectUIStatus::SavedGameSelected, g);
     });
 }
 

@@ -39,6 +39,8 @@ public:
     void readSavedGame(const engine::SavedGame& game, SavedDataDone done) override;
     void commitSavedGame(const engine::SavedGame& game, const engine::SavedGameChanges& changes,
                          std::vector<uint8_t> data, SavedGameDone done) override;
+    void showSelectSavedGameUI(const std::string& title, uint32_t maxDisplayed, bool allowCreate, bool allowDelete,
+                               SelectDone done) override;
 
     // One of the game's achievements, as the local player holds it.
     struct Achievement {

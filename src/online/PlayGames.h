@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "BuildConfig.h"
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -20,8 +24,11 @@ public:
     static inline engine::Ref<engine::Button> buttonLeaderBoard;
     static inline engine::Ref<engine::Button> buttonArchievements;
 
-    // Cloud save of the progress: not part of this build.
-    static constexpr bool isSaveClound = false;
+    // Cloud save of the progress: on only in a build configured with LUMETTO_CLOUD_SAVE.
+    static inline bool isSaveClound = LUMETTO_CLOUD_SAVE != 0;
+    // The mode of the latest saved-game flow: true saving, false loading.
+    static inline bool mSaving = false;
+    static inline const std::string kSignInSaveName = "partida_guardada";
 
     void awake() override;
     void start() override;
@@ -46,6 +53,16 @@ public:
     static void showLeaderBoardGameMode();
     void showArchivements() { showArchivementsStatic(); }
     static void showArchivementsStatic();
+
+    // Cloud save.
+    static void OpenSavedGame(const std::string& filename);
+    static void SaveToCloud();  // through the selection screen
+    static void SaveToCloud(const std::string& filename);
+    void LoadFromCloud();
+    // The cover of a save: PNG of a 1024 x 700 image read from the top of the screen.
+    static std::vector<uint8_t> getScreenshot();
+    // "save" and the local time as a signed 64-bit number: UTC ticks with the local-time sign bit.
+    static std::string newSaveName(int64_t unixSeconds);
 
     // Forgets the static references (tests start from a fresh process state).
     static void resetStatics();

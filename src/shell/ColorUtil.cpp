@@ -1,7 +1,9 @@
 #include "shell/ColorUtil.h"
 
+#include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "common/Logs.h"
 #include "engine/ui/Button.h"
@@ -79,4 +81,21 @@ void ColorUtil::setImageTransparent(engine::Image* i) {
 
 void ColorUtil::setImageVisible(engine::Image* i) {
     if (i) i->color = engine::Color{1, 1, 1, 1};
+}
+
+namespace {
+float luminance(const engine::Color& c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+}  // namespace
+
+float ColorUtil::contrastRatio(const engine::Color& a, const engine::Color& b) {
+    float la = luminance(a), lb = luminance(b);
+    if (la < lb) std::swap(la, lb);
+    return (la + 0.05f) / (lb + 0.05f);
+}
+
+engine::Color ColorUtil::readableOn(const engine::Color& background, const engine::Color& light, const engine::Color& dark) {
+    return contrastRatio(background, light) >= contrastRatio(background, dark) ? light : dark;
 }

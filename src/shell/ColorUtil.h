@@ -31,4 +31,9 @@ public:
     static void setButtonTransparent(engine::Button* b);
     static void setImageTransparent(engine::Image* i);
     static void setImageVisible(engine::Image* i);
+
+    // WCAG contrast ratio of two opaque colours, 1 to 21.
+    static float contrastRatio(const engine::Color& a, const engine::Color& b);
+    // Of the two text colours, the one that reads better on background.
+    static engine::Color readableOn(const engine::Color& background, const engine::Color& light, const engine::Color& dark);
 };

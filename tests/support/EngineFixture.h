@@ -6,9 +6,12 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/io/SettingsStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -16,11 +19,19 @@
 // An engine on the manual clock with a store in memory, the recording fakes and the built app package.
 class EngineFixture : public ::testing::Test {
 protected:
-    void SetUp() override { makeEngine(display()); }
+    void SetUp() override {
+        previousSink_ = engine::log::setSink([this](engine::log::Level l, const std::string& t) {
+            logged.emplace_back(l, t);
+            std::fprintf(stderr, "%s%s\n", l == engine::log::Level::Error ? "error: " : l == engine::log::Level::Warning ? "warning: " : "", t.c_str());
+        });
+        makeEngine(display());
+    }
     // Tests that look at pixels draw offscreen.
     virtual engine::EngineConfig::Display display() const { return engine::EngineConfig::Display::None; }
     void TearDown() override {
         eng.reset();
+        engine::log::setSink(std::move(previousSink_));
+        checkErrors();
         std::error_code ec;
         std::filesystem::remove_all(sandbox_, ec);
     }
@@ -30,6 +41,7 @@ protected:
         engine::EngineConfig cfg;
         cfg.packagePath = LUMETTO_PACKAGE;
         cfg.display = display;
+        cfg.screenshotDir = screenshotDir;
         auto s = std::make_unique<engine::Services>();
         // A private data folder per test; the settings store stays in memory.
         static std::atomic<int> counter{0};
@@ -65,10 +77,44 @@ protected:
     void frames(int n) { eng->runFrames(uint64_t(n)); }
     engine::SettingsStore& prefs() { return eng->prefs(); }
 
+    // Announces an error line the test means to cause (a regular expression searched in the line).
+    // An error line nobody announced fails the test, and so does an announced one that never came.
+    void expectError(const std::string& pattern) { expected_.push_back({pattern, std::regex(pattern), false}); }
+
+    // The lines logged at `level` so far.
+    std::vector<std::string> logLines(engine::log::Level level) const {
+        std::vector<std::string> out;
+        for (auto& [l, t] : logged)
+            if (l == level) out.push_back(t);
+        return out;
+    }
+
+    std::string screenshotDir;  // set before makeEngine() for tests of the screenshots
     std::unique_ptr<engine::Engine> eng;
+    std::vector<std::pair<engine::log::Level, std::string>> logged;
     engine::RecordingUrlOpener* urls = nullptr;
     engine::RecordingSpeech* speech = nullptr;
 
 private:
+    void checkErrors() {
+        for (auto& [l, t] : logged) {
+            if (l != engine::log::Level::Error) continue;
+            bool announced = false;
+            for (auto& e : expected_)
+                if (std::regex_search(t, e.re)) announced = e.seen = true;
+            if (!announced) ADD_FAILURE() << "unexpected error line: " << t;
+        }
+        for (auto& e : expected_)
+            if (!e.seen) ADD_FAILURE() << "expected an error line matching: " << e.pattern;
+        expected_.clear();
+        logged.clear();
+    }
+    struct Expected {
+        std::string pattern;
+        std::regex re;
+        bool seen;
+    };
+    std::vector<Expected> expected_;
     std::filesystem::path sandbox_;
+    engine::log::Sink previousSink_;
 };

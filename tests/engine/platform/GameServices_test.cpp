@@ -65,6 +65,7 @@ TEST_F(GameServicesTest, CallsMadeFromACompletionWaitForTheFollowingFrame) {
 }
 
 TEST_F(GameServicesTest, AThrowingCompletionDoesNotStopTheOthers) {
+    expectError("game services: a completion failed: boom");
     bool second = false;
     fake.signIn([](bool) { throw std::runtime_error("boom"); });
     fake.signIn([&](bool) { second = true; });

@@ -77,3 +77,62 @@ TEST_F(TaskTest, WaitsFollowTheScaledGameClock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sequences made of sequences.
+class Composer : public Component {
+public:
+    std::vector<std::pair<std::string, uint64_t>> marks;
+    Task step(std::string name, double seconds) {
+        co_await wait(seconds);
+        marks.emplace_back(name, engine().time().frameCount);
+    }
+    Task failing() {
+        co_await nextFrame();
+        throw std::runtime_error("broken card");
+    }
+    Task whole() {
+        co_await step("a", 0.1);
+        co_await step("b", 0.2);
+        try {
+            co_await failing();
+        } catch (const std::exception& e) {
+            marks.emplace_back(std::string("caught ") + e.what(), engine().time().frameCount);
+        }
+        co_await failing();  // escapes: the whole sequence ends here
+        marks.emplace_back("after", 0);
+    }
+};
+LUMETTO_COMPONENT(Composer) {}
+
+class ComposedTaskTest : public EngineFixture {
+protected:
+    Composer* composer() { return comp<Composer>("Panel/C"); }
+    void SetUp() override {
+        EngineFixture::SetUp();
+        load(R"({"objects": [{"name": "Panel", "children": [{"name": "C", "components": [{"type": "Composer"}]}]}]})");
+        frames(1);
+    }
+};
+
+TEST_F(ComposedTaskTest, AnAwaitedSequenceRunsItsWaitsInTurnAndPassesOnWhatEscapesIt) {
+    expectError("timed sequence of Composer on 'Panel/C' failed: broken card");
+    composer()->startCoroutine(composer()->whole());
+    frames(60);
+    // From frame 1: 0.1 s is 6 frames, 0.2 s 12 more, then one frame per failing step.
+    using Mark = std::pair<std::string, uint64_t>;
+    EXPECT_EQ(composer()->marks, (std::vector<Mark>{{"a", 7}, {"b", 19}, {"caught broken card", 20}}));
+    EXPECT_EQ(eng->scheduler().pending(), 0u);
+}
+
+TEST_F(ComposedTaskTest, EndingTheOuterSequenceEndsTheOneItAwaits) {
+    composer()->startCoroutine(composer()->whole());
+    frames(3);  // inside step "a"
+    eng->destroy(find("Panel"));
+    EXPECT_EQ(eng->scheduler().pending(), 0u);
+    frames(30);
+    EXPECT_TRUE(logLines(log::Level::Error).empty());
+}
+
+}  // namespace

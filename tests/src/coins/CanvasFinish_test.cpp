@@ -7,6 +7,7 @@
 
 #include "coins/CanvasFinish.h"
 #include "coins/CoinsHelper.h"
+#include "coins/DailyCoinsManager.h"
 #include "common/Logs.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
@@ -30,6 +31,8 @@ protected:
         GamePref::saveGameMode(7);
         CoinsHelper::saveCoins(100);
         prefs().setInt("firts_time_coins_1", 1);  // the first-run grant is not under test here
+        // Nor the start screen's daily grant: today's is already paid.
+        prefs().setString("dailyCoins", std::to_string(DailyCoinsManager::midnightTicks(std::time(nullptr))));
     }
     bool reported(const std::string& what) const {
         for (auto& c : services->calls)
@@ -63,6 +66,36 @@ TEST_F(CanvasFinishTest, AGameOfZeroOrOnePointEarnsNothingAndHidesTheBag) {
         eng->openScene("MainScene");
         EXPECT_EQ(CoinsHelper::getCoins(), 100) << points;
     }
+}
+
+TEST_F(CanvasFinishTest, TheHeadlineSaysWhatHappenedUnderTheTopicsNameAndPicture) {
+    struct Case {
+        int bestBefore, points, furthest;
+        std::string headline;
+    };
+    for (const Case& c : {Case{500, 300, 8, "Levels cleared: 7"}, Case{500, 900, 8, "New best score!"},
+                          Case{0, 0, 1, "Levels cleared: 0"}, Case{50000, 9000, 22, "All 21 levels cleared!"}}) {
+        SCOPED_TRACE(c.headline);
+        GamePref::saveGameMode(3);
+        prefs().setInt(GamePref::keyBestScore(3), c.bestBefore);
+        ASSERT_EQ(GamePref::getBestScore(), c.bestBefore);
+        show(c.points, c.furthest);
+        EXPECT_EQ(text("Canvas/Headline/Text"), c.headline);
+        EXPECT_EQ(text("Canvas/Headline/Topic"), "History");
+        EXPECT_EQ(finish->imageTopic->sprite, find("Canvas/Topics/Tile3/Icon")->getComponent<engine::Image>()->sprite);
+    }
+}
+
+TEST_F(CanvasFinishTest, TheCoinsLineStaysWithItsLabelAfterTheBurstAndWithoutCoins) {
+    show(2, 2);
+    eng->runSeconds(2.5);
+    ASSERT_FALSE(find("Canvas/Bag")->activeSelf());
+    EXPECT_TRUE(find("Canvas/CoinsWon")->activeInHierarchy());
+    EXPECT_EQ(text("Canvas/CoinsWon/Value"), "+10");
+    EXPECT_EQ(text("Canvas/CoinsWon/Label"), "Coins earned");
+    show(0, 1);
+    EXPECT_TRUE(find("Canvas/CoinsWon")->activeInHierarchy());
+    EXPECT_EQ(text("Canvas/CoinsWon/Value"), "+0");
 }
 
 TEST_F(CanvasFinishTest, TwoPointsEarnTenCoinsThatLandOneByOne) {

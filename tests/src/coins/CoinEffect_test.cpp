@@ -235,6 +235,7 @@ TEST_F(CoinEffectTest, DailyBurstReadsTheCoinCountBeforeEveryLaunch) {
 }
 
 TEST_F(CoinEffectTest, LabelCountsDownIgnoringPlusSignsAndWhiteSpace) {
+    expectError("CoinEffect: the coins label '.*' holds no number");
     struct Case {
         std::string before, after;
     };
@@ -284,6 +285,7 @@ TEST_F(CoinEffectTest, CoinFliesStraightToWhereTheTargetWasAndLandsThereOnce) {
 
 // A coin set up wrongly still lands, once, and pays its coin.
 TEST_F(CoinEffectTest, CoinWithoutTargetOrFlightTimeStillLandsOnce) {
+    expectError("CoinEffect: no target for the coin");
     struct Case {
         const char* what;
         bool target;

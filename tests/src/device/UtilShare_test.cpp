@@ -174,8 +174,9 @@ TEST_F(UtilShareTest, StorePageFollowsThePlatformAndTheStoreThatInstalledTheApp)
         {PlatformKind::IPhone, "", kPackage, "itms-apps://apps.apple.com/app/id1234567890"},
         {PlatformKind::IPhone, "", "com.zorvan.other", "itms-apps://apps.apple.com/app/idcom.zorvan.other"},
         {PlatformKind::EditorMac, "", kPackage, "itms-apps://apps.apple.com/app/id1234567890"},
-        {PlatformKind::Desktop, "com.amazon.venezia", kPackage, "market://search?q=Zorvan Games"},
-        {PlatformKind::EditorWindows, "", "com.zorvan.other", "market://search?q=Zorvan Games"},
+        // A desktop cannot open market:// links: the web store page of the package.
+        {PlatformKind::Desktop, "com.amazon.venezia", kPackage, "https://play.google.com/store/apps/details?id=com.zorvan.lumetto"},
+        {PlatformKind::EditorWindows, "", "com.zorvan.other", "https://play.google.com/store/apps/details?id=com.zorvan.other"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kindName(c.kind)) + ", installer '" + c.installer + "', " + c.package);
@@ -234,7 +235,7 @@ TEST_F(UtilShareTest, MakersPagesOpenPerPlatform) {
                           {"socialPage", "https://social.example.org/zorvan"}});
     for (const Case& c : {Case{PlatformKind::Android, "market://search?q=pub:Zorvan+Games"},
                           Case{PlatformKind::IPhone, "https://apps.example.org/developer/id42"},
-                          Case{PlatformKind::Desktop, "market://search?q=Zorvan Games"}}) {
+                          Case{PlatformKind::Desktop, "https://play.google.com/store/apps/developer?id=Zorvan+Games"}}) {
         SCOPED_TRACE(kindName(c.kind));
         on(c.kind);
         urls->opened.clear();

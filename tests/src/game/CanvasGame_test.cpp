@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -18,6 +19,8 @@
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
 #include "online/GameServicesClient.h"
+#include "shell/ColorUtil.h"
+#include "shell/ComponentSo.h"
 #include "shell/SceneManagerZorvan.h"
 #include "support/EngineFixture.h"
 
@@ -63,6 +66,27 @@ TEST_F(CanvasGameTest, ASecondPressWhileTheFirstIsProcessedIsIgnored) {
     game->buttonClick(1 - game->correctAnswer);
     eng->runSeconds(2.0);
     EXPECT_EQ(level(), 2);
+}
+
+TEST_F(CanvasGameTest, AnswerKeysPressTheirButtonAndAnUnusableButtonIgnoresThem) {
+    struct Case {
+        engine::Key key;
+        int answer;
+    };
+    int expected = 1;
+    for (const Case& c : {Case{engine::Key::Digit1, 0}, Case{engine::Key::Left, 0}, Case{engine::Key::Digit2, 1},
+                          Case{engine::Key::Right, 1}}) {
+        // The right answer moves up a level, the wrong one back to the first.
+        expected = c.answer == game->correctAnswer ? expected + 1 : 1;
+        eng->input().injectKey(c.key);
+        eng->runSeconds(2.0);
+        EXPECT_EQ(level(), expected) << int(c.key);
+    }
+    ButtonAnswer* right = game->correctAnswer == 0 ? game->buttonAnswer1.get() : game->buttonAnswer2.get();
+    right->gameObject().getComponent<engine::Button>()->setInteractable(false);
+    eng->input().injectKey(game->correctAnswer == 0 ? engine::Key::Digit1 : engine::Key::Digit2);
+    eng->runSeconds(2.0);
+    EXPECT_EQ(level(), expected);
 }
 
 TEST_F(CanvasGameTest, ARightAnswerInTheFirstRunningSecondScores995) {
@@ -249,6 +273,128 @@ TEST_F(CanvasGameTest, ALineWithoutFieldsShowsNothingToAnswerAndTheCountdownStil
     EXPECT_FALSE(usable(game->buttonAnswer2.get()));
     eng->runSeconds(5.5);
     EXPECT_EQ(level(), 1);
+}
+
+TEST_F(CanvasGameTest, TheAnswerShowsATickOrACrossAndATimeOutItsBannerFrameByFrame) {
+    auto icons = [](ButtonAnswer* b) {
+        return std::pair{b->iconCorrect->activeSelf(), b->iconIncorrect->activeSelf()};
+    };
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "right" : "wrong");
+        const int pressed = right ? game->correctAnswer : 1 - game->correctAnswer;
+        ButtonAnswer* b = game->getButton(pressed);
+        ButtonAnswer* other = game->getButton(1 - pressed);
+        game->buttonClick(pressed);
+        eng->runSeconds(0.85);  // taken, then released: no verdict yet
+        EXPECT_EQ(icons(b), std::pair(false, false));
+        eng->runSeconds(0.1);
+        EXPECT_EQ(icons(b), std::pair(right, !right));
+        EXPECT_EQ(icons(other), std::pair(false, false));
+        eng->runSeconds(1.0);  // the next question: both plain again
+        EXPECT_EQ(icons(b), std::pair(false, false));
+    }
+
+    ASSERT_EQ(level(), 1);
+    answer(true);
+    ASSERT_FALSE(game->bannerTooSlow->activeSelf());
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    frames(1);
+    EXPECT_TRUE(game->bannerTooSlow->activeSelf());
+    eng->runSeconds(0.25);  // level 1 is on screen, the banner over it
+    ASSERT_EQ(level(), 1);
+    EXPECT_FALSE(game->textQuestion->text.empty());
+    EXPECT_TRUE(game->bannerTooSlow->activeSelf());
+    eng->runSeconds(0.8);
+    EXPECT_TRUE(game->bannerTooSlow->activeSelf());
+    eng->runSeconds(0.2);
+    EXPECT_FALSE(game->bannerTooSlow->activeSelf());
+}
+
+TEST_F(CanvasGameTest, LadderNumbersReadOnEveryMarkAndMarkersTellCurrentAndFurthestApart) {
+    for (int i = 0; i < 8; ++i) answer(true);
+    for (int i = 0; i < 2; ++i) answer(false);  // level 1 again, furthest 9
+    for (int i = 0; i < 4; ++i) answer(true);   // at level 5: marks of all five kinds
+    ASSERT_EQ(level(), 5);
+    for (int l = 1; l <= 21; ++l) {
+        auto* mark = game->selectorDePreguntaActual->child(size_t(l - 1));
+        const engine::Color bg = mark->getComponent<engine::Image>()->color;
+        const engine::Color fg = mark->getComponentInChildren<engine::Text>()->color;
+        EXPECT_GE(ColorUtil::contrastRatio(bg, fg), 4.5f) << "level " << l;
+    }
+    auto centreY = [](const engine::GameObject* g) {
+        auto r = g->worldRect();
+        return r.y + r.h / 2;
+    };
+    auto* m5 = game->selectorDePreguntaActual->child(4);
+    auto* m9 = game->selectorDePreguntaActual->child(8);
+    ASSERT_TRUE(game->markActual->activeSelf());
+    ASSERT_TRUE(game->markMaxim->activeSelf());
+    EXPECT_NEAR(centreY(game->markActual.get()), centreY(m5), 1);
+    EXPECT_NEAR(centreY(game->markMaxim.get()), centreY(m9), 1);
+    for (int i = 0; i < 4; ++i) answer(true);  // the furthest level again: one marker only
+    ASSERT_EQ(level(), 9);
+    EXPECT_FALSE(game->markMaxim->activeSelf());
+}
+
+TEST_F(CanvasGameTest, JokersLookUnavailableWhenNotForSaleAndABoughtOneShowsItsTime) {
+    auto forSale = [](engine::Button* b) { return b->isInteractable(); };
+    CoinsHelper::saveCoins(10);
+    frames(10);
+    EXPECT_FALSE(forSale(game->buttonMoreTimeGeneral.get()));
+    EXPECT_FALSE(forSale(game->buttonMoreTimePregunta.get()));
+    CoinsHelper::saveCoins(40);
+    frames(1);
+    EXPECT_TRUE(forSale(game->buttonMoreTimeGeneral.get()));
+    EXPECT_TRUE(forSale(game->buttonMoreTimePregunta.get()));
+
+    game->buttonMoreTimePregunta->click();
+    EXPECT_EQ(CoinsHelper::getCoins(), 20);
+    EXPECT_TRUE(game->addedTimePregunta->activeSelf());
+    EXPECT_FALSE(game->addedTimeGeneral->activeSelf());
+    EXPECT_EQ(game->addedTimePregunta->getComponent<engine::Text>()->text, "+10 s");
+    eng->runSeconds(1.1);
+    EXPECT_FALSE(game->addedTimePregunta->activeSelf());
+
+    game->buttonClick(game->correctAnswer);
+    frames(1);
+    EXPECT_FALSE(forSale(game->buttonMoreTimePregunta.get()));  // the answer is being shown
+    EXPECT_TRUE(forSale(game->buttonMoreTimeGeneral.get()));
+    game->finish();
+    frames(1);
+    EXPECT_FALSE(forSale(game->buttonMoreTimeGeneral.get()));
+}
+
+TEST_F(CanvasGameTest, TheOverallTimeOutPlaysItsSoundOnlyWithSoundOn) {
+    auto timeOutSounds = [&] {
+        return std::count(eng->audio().played.begin(), eng->audio().played.end(), "assets/sounds/timeout.wav");
+    };
+    ComponentSo::saveSound(false);
+    game->finish();
+    frames(1);
+    EXPECT_EQ(timeOutSounds(), 0);
+    ComponentSo::saveSound(true);
+    eng->openScene("GameScene");
+    frames(1);
+    comp<CanvasGame>("Canvas")->finish();
+    frames(1);
+    EXPECT_EQ(timeOutSounds(), 1);
+}
+
+TEST_F(CanvasGameTest, TheFlagTakesPressesOverAtLeast144ByPoint144AndTheHomeButtonLeavesTheGame) {
+    auto* flag = find("Canvas/TopBar/ReportButton");
+    const engine::RectF r = flag->worldRect();
+    ASSERT_GE(r.w, 144);
+    ASSERT_GE(r.h, 144);
+    for (auto [dx, dy] : {std::pair{3.f, 3.f}, {r.w - 3, r.h - 3}}) {
+        const size_t before = urls->opened.size();
+        eng->input().injectTap(r.x + dx, r.y + dy);
+        frames(3);
+        EXPECT_EQ(urls->opened.size(), before + 1) << dx << "," << dy;
+    }
+    const engine::RectF home = find("Canvas/TopBar/ButtonHome")->worldRect();
+    eng->input().injectTap(home.x + home.w / 2, home.y + home.h / 2);
+    frames(3);
+    EXPECT_EQ(eng->sceneName(), "MainScene");
 }
 
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {

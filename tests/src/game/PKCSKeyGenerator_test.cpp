@@ -12,7 +12,8 @@
 
 namespace {
 
-// Vectors made by hashlib's MD5 and OpenSSL's DES (tests/fixtures/cipher/make_vectors.py).
+// Vectors made at build time by the OpenSSL command line (tests/fixtures/cipher/make_vectors.sh) for the
+// build's pass phrase and salt and for one other setting.
 struct Vector {
     std::string passphrase;
     std::vector<uint8_t> salt, key, iv;
@@ -26,7 +27,7 @@ std::vector<uint8_t> hex(const std::string& h) {
 }
 
 std::vector<Vector> vectors() {
-    std::ifstream in(LUMETTO_SOURCE_DIR "/tests/fixtures/cipher/cipher_vectors.tsv");
+    std::ifstream in(LUMETTO_CIPHER_VECTORS);
     std::vector<Vector> out;
     std::string line;
     std::getline(in, line);  // header
@@ -71,7 +72,7 @@ TEST(PKCSKeyGenerator, DatabaseTextsDecipherWithTheBuildSettings) {
             EXPECT_EQ(QuestionPack::encipher(v.plain), v.cipher);
         }
     }
-    if (checked == 0) GTEST_SKIP() << "the build's cipher settings differ from the fixture's defaults";
+    EXPECT_GE(checked, 7) << "no vectors for the build's cipher settings in " LUMETTO_CIPHER_VECTORS;
 }
 
 TEST(PKCSKeyGenerator, FreshGeneratorIsAllZeroAndLaterSegmentsLeaveKeyAndIv) {

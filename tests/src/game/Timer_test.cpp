@@ -322,6 +322,31 @@ TEST_F(CountdownTest, WarningColourPaintsTheBarOnlyWhenSwitchedOnAndBelowATenth)
     }
 }
 
+TEST_F(CountdownTest, EachNewQuestionCountdownStartsWithTheBarsOwnColourAgain) {
+    loadCountdowns(200, 5, true);
+    questionTimer->startTime();
+    until([&] { return questionTimer->isTimeFinish; }, 6 * 60);
+    ASSERT_EQ(questionBar()->color, ColorUtil::hexToColor("FF7676"));
+    questionTimer->startTime();
+    frames(1);
+    EXPECT_EQ(questionBar()->color, ColorUtil::hexToColor("ffb300"));
+    until([&] { return questionTimer->isTimeFinish; }, 6 * 60);
+    EXPECT_EQ(questionBar()->color, ColorUtil::hexToColor("FF7676"));  // and warns again
+}
+
+TEST_F(CountdownTest, APauseRightAfterStartTimeHoldsAgainstTheWaitingRelease) {
+    loadCountdowns(200, 5, false);
+    for (Countdown* c : {static_cast<Countdown*>(timer), static_cast<Countdown*>(questionTimer)}) {
+        c->startTime();
+        c->pause();
+        frames(30);
+        EXPECT_TRUE(c->isPauseTime);
+        c->startTime();  // a later start still releases
+        untilReleased(*c);
+        EXPECT_FALSE(c->isPauseTime);
+    }
+}
+
 // Drawn offscreen: the numbers, both bars and the button colours as a player would see them.
 TEST_F(CountdownTest, CountdownsAndAnswerButtonsDrawAsTheyRun) {
     makeEngine(engine::EngineConfig::Display::Offscreen);

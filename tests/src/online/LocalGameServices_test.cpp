@@ -164,6 +164,8 @@ TEST_F(LocalGameServicesTest, TheFileKeepsUnlocksAndTheBestScoreAcrossAReopen) {
 }
 
 TEST_F(LocalGameServicesTest, AnUnreadableFileIsLeftAloneAndTheRunGoesOnInMemory) {
+    expectError("game services: cannot use .*game_services.db: file is not a database");
+    expectError("game services: keeping achievements and scores in memory for this run");
     fs::create_directories(dir);
     const std::string junk = "this is not an SQLite database, but somebody's file";
     std::ofstream(dir / "game_services.db", std::ios::binary) << junk;
@@ -221,7 +223,8 @@ TEST_F(LocalGameServicesTest, TheAchievementScreenListsAllFiveWithTheirStateAndC
     const char* english[] = {"Answer 5 questions correctly", "Answer 10 questions correctly",
                              "Answer 15 questions correctly", "Answer 20 questions correctly",
                              "Lumetto: answer all 21 levels"};
-    const char* tags[] = {"achievement_5", "achievement_10", "achievement_15", "achievement_20", "achievement_21"};
+    const char* tags[] = {"achievement_level_5", "achievement_level_10", "achievement_level_15", "achievement_level_20",
+                          "achievement_level_21"};
     for (int i = 0; i < 5; ++i) Idioma::translations[tags[i]] = english[i];
     gs.showAchievements();
     EXPECT_EQ(overlay("CanvasAchievements"), nullptr);

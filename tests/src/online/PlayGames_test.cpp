@@ -226,12 +226,15 @@ TEST_F(PlayGamesTest, AScreenWithoutTheNamedControlsStillActivatesAndSignsIn) {
 }
 
 TEST_F(PlayGamesTest, WithCloudSaveOffTheCloudLoadButtonKeepsItsLookAndDoesNothing) {
+    const bool was = PlayGames::isSaveClound;
+    PlayGames::isSaveClound = false;
     load(kStartScreen);
     frames(2);
     fake->calls.clear();
     EXPECT_TRUE(find("Canvas/ButtonSave")->activeSelf());
     tap(kSaveX, kSaveY);
     EXPECT_TRUE(fake->calls.empty());
+    PlayGames::isSaveClound = was;
 }
 
 // ---- screens ----

@@ -25,11 +25,12 @@ TEST_F(BackButtonTest, TheBackKeyOpensTheStartScreenByDefaultEvenFromTheStartScr
 }
 
 TEST_F(BackButtonTest, TheOnScreenBackControlDoesWhatTheKeyDoes) {
-    load(screen(R"(, "scene": "GameSceneX", "ButtonBack": "Canvas/Back")"));
+    load(screen(R"(, "scene": "FinishGameScene", "ButtonBack": "Canvas/Back")"));
     frames(1);
     comp<engine::Button>("Canvas/Back")->click();
     frames(1);
-    EXPECT_EQ(eng->sceneName(), "GameSceneX");
+    EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+    EXPECT_NE(eng->scene()->findActive("ButtonNextGame"), nullptr) << "the results screen's own layout was opened";
 }
 
 TEST_F(BackButtonTest, QuittingOnBackClosesTheAppExceptInsideTheEditor) {

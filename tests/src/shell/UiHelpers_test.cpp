@@ -114,7 +114,7 @@ TEST_F(UiHelpersTest, DestroyRemovesOnlyItselfAfterItsTime) {
 
 TEST_F(UiHelpersTest, ButtonPressEventTriggerOpensItsSceneOnRelease) {
     load(R"({"objects": [{"name": "Play", "rect": {"pos": [0, 0], "size": [400, 400]}, "components": [{"type": "Image"},
-      {"type": "ButtonPressEventTrigger", "SceneName": "Elsewhere"}]}]})");
+      {"type": "ButtonPressEventTrigger", "SceneName": "FinishGameScene"}]}]})");
     frames(1);
     auto r = find("Play")->worldRect();
     eng->input().injectPointer(true, r.x + 10, r.y + 10);
@@ -122,7 +122,8 @@ TEST_F(UiHelpersTest, ButtonPressEventTriggerOpensItsSceneOnRelease) {
     EXPECT_EQ(eng->sceneName(), "TestScene") << "a press alone opens nothing";
     eng->input().injectPointer(false, r.x + 10, r.y + 10);
     frames(2);
-    EXPECT_EQ(eng->sceneName(), "Elsewhere");
+    EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+    EXPECT_NE(eng->scene()->findActive("ButtonNextGame"), nullptr) << "the results screen's own layout was opened";
 }
 
 TEST_F(UiHelpersTest, TemplateCopyKeepsThePlaceOnScreenUnderTheNewParent) {

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/io/HttpClient.h"
+#include "engine/timing/Task.h"
+
+namespace online {
+
+// co_await online::get(url, maxBytes) inside a timed sequence: a GET on the running engine's HTTP
+// client whose response comes back into the sequence. A body over maxBytes is a connection failure.
+// A sequence that ends while waiting cancels its request.
+class Get {
+public:
+    Get(std::string url, size_t maxBytes);
+    Get(const Get&) = delete;
+    Get& operator=(const Get&) = delete;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(engine::Task::Handle h) { fetch_.await_suspend(h); }
+    engine::HttpResponse await_resume();
+
+private:
+    std::string url_;
+    size_t maxBytes_;
+    engine::HttpFetch fetch_;
+};
+
+inline Get get(std::string url, size_t maxBytes) { return Get(std::move(url), maxBytes); }
+
+}  // namespace online

@@ -1,0 +1,7 @@
+#pragma once
+#include "engine/scene/GameObject.h"
+
+// A dialog has just become visible; `carrier` names it (the screenshot folder gets its picture).
+namespace DialogShown {
+inline void notify(const engine::GameObject& carrier) { (void)carrier; }
+}  // namespace DialogShown

@@ -1,0 +1,77 @@
+// The real program driven from its command line: --press and --key.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PlayerRun {
+    int status = -1;
+    std::string err;  // stderr
+};
+
+PlayerRun drive(const fs::path& dir, const std::string& args) {
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(LUMETTO_PLAYER) +
+                            "' --headless --data-dir '" + (dir / "data").string() + "' --screenshot-dir '" +
+                            (dir / "shots").string() + "' " + args + " 2>&1 >/dev/null";
+    PlayerRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (p && fgets(buf, sizeof buf, p)) r.err += buf;
+    r.status = p ? pclose(p) : -1;
+    return r;
+}
+
+bool shot(const fs::path& dir, const std::string& suffix) {
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir / "shots", ec))
+        if (e.path().filename().string().ends_with(suffix)) return true;
+    return false;
+}
+
+class DriveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumetto-drive-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(DriveTest, APressOpensTheGameAndAMissingPathIsAWarningThatLetsTheRunGoOn) {
+    PlayerRun r = drive(dir, "--press ButtonMode1@1 --press Nowhere/ButtonMode1@1.5 --seconds 3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shot(dir, "-GameScene.png"));
+    EXPECT_NE(r.err.find("warning: press: no active object Nowhere/ButtonMode1\n"), std::string::npos) << r.err;
+}
+
+TEST_F(DriveTest, TheBackKeyLeavesTheGameScreen) {
+    PlayerRun r = drive(dir, "--press ButtonMode1@1 --key Escape@2 --seconds 3");
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The start screen opens again after the game screen.
+    EXPECT_TRUE(shot(dir, "-GameScene.png"));
+    EXPECT_TRUE(shot(dir, "003-MainScene.png")) << r.err;
+}
+
+TEST_F(DriveTest, MalformedStepsAreRefusedWithTheirFormat) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    for (const Case& c : {Case{"--press ButtonMode1", "--press needs PATH@SECONDS"},
+                          Case{"--key Escape@soon", "--key needs NAME@SECONDS"},
+                          Case{"--key Space@1", "--key knows Escape, 1, 2, Left and Right, not 'Space'"}}) {
+        PlayerRun r = drive(dir, c.args);
+        EXPECT_EQ(WEXITSTATUS(r.status), 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
