@@ -19,6 +19,7 @@ private:
     void onGameScene();
     void onFinishScene();
     void press(engine::GameObject* target);
+    engine::GameObject* dialogButton();
 
     engine::Engine& engine_;
     engine::FrameHook hook_;

@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <csignal>
@@ -83,6 +84,12 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
                 err = SDL_GetError();
             }
             if (!backend_) throw std::runtime_error("cannot open a window: " + err);
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check runs after SDL has unloaded the GL driver, whose blocks then have no
+            // module left to name them by; kept loaded, tests/lsan.supp can name it.
+            for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+                dlopen(lib, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
         } else {
             backend_ = OffscreenBackend::create(cfg_.width, cfg_.height, &err);
             if (!backend_) throw std::runtime_error("cannot create the offscreen surface: " + err);
