@@ -1,7 +1,5 @@
 #include "engine/render/TextLayout.h"
 
-#include <thai/thwbrk.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,62 +7,6 @@
 #include "engine/core/Utf8.h"
 
 namespace engine::text {
-
-namespace {
-
-bool isCombining(char32_t c) {
-    return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0xFE00 && c <= 0xFE0F) ||
-           c == 0x200C || c == 0x200D;
-}
-bool isThaiMark(char32_t c) { return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E3A) || (c >= 0x0E47 && c <= 0x0E4E); }
-// Vowels written after their consonant, and the repetition and abbreviation signs: never start a line.
-bool isThaiTrailing(char32_t c) {
-    return c == 0x0E30 || c == 0x0E32 || c == 0x0E33 || c == 0x0E45 || c == 0x0E46 || c == 0x0E2F;
-}
-// Vowels written before their consonant: never end a line.
-bool isThaiLeading(char32_t c) { return c >= 0x0E40 && c <= 0x0E44; }
-
-// Thai is written without spaces between words: a line may break between two Thai clusters.
-bool thaiBreakBefore(const CodePoints& cps, size_t i) {
-    return isThai(cps[i]) && isThai(cps[i - 1]) && clusterBoundary(cps, i);
-}
-
-// The dictionary is large: it is read on the first Thai text, not at start-up.
-ThBrk* thaiDictionary() {
-    static ThBrk* dictionary = th_brk_new(nullptr);
-    return dictionary;
-}
-
-}  // namespace
-
-// Where lines may break inside the Thai runs of [b, e), as offsets from b: between words, found with
-// libthai's dictionary, so a line never splits a word. Without the dictionary, between clusters.
-std::vector<char> thaiBreaks(const CodePoints& cps, size_t b, size_t e) {
-    std::vector<char> out(e - b + 1, 0);
-    std::vector<thwchar_t> run;
-    std::vector<int> pos;
-    for (size_t i = b; i < e;) {
-        if (!isThai(cps[i])) {
-            ++i;
-            continue;
-        }
-        size_t j = i;
-        while (j < e && (isThai(cps[j]) || isCombining(cps[j]))) ++j;
-        run.assign(cps.begin() + long(i), cps.begin() + long(j));
-        run.push_back(0);
-        pos.assign(j - i + 1, 0);
-        ThBrk* dictionary = thaiDictionary();
-        int n = dictionary ? th_brk_wc_find_breaks(dictionary, run.data(), pos.data(), pos.size()) : -1;
-        if (n < 0)
-            for (size_t k = i + 1; k < j; ++k) out[k - b] = thaiBreakBefore(cps, k);
-        else
-            for (int k = 0; k < n; ++k)
-                if (pos[size_t(k)] > 0 && size_t(pos[size_t(k)]) < j - i) out[i + size_t(pos[size_t(k)]) - b] = 1;
-        i = j;
-    }
-    return out;
-}
 
 namespace {
 
@@ -180,12 +122,11 @@ void wrapParagraph(const CodePoints& cps, size_t pb, size_t pe, TextMeasure& m, 
 
 }  // namespace
 
-bool isThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
 bool isBreakSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x200B; }
 
-bool clusterBoundary(const CodePoints& cps, size_t i) {
-    const char32_t c = cps[i];
-    return !isCombining(c) && !isThaiMark(c) && !isThaiTrailing(c) && !isThaiLeading(cps[i - 1]);
+CodePoints decode(std::string_view s) {
+    const std::vector<char32_t> cps = utf8::decode(s);
+    return CodePoints(cps.begin(), cps.end());
 }
 
 void splitRuns(const CodePoints& cps, size_t b, size_t e, std::vector<Run>& out) {

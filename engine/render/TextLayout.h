@@ -1,27 +1,25 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "engine/core/TextBreak.h"
 
 // Text layout without fonts or SDL: script runs, line breaks (spaces, Thai words) and fitting a
 // text into a box, against widths that a TextMeasure gives in output pixels.
 namespace engine::text {
 
-using CodePoints = std::vector<char32_t>;
+using CodePoints = std::u32string;
 
 // What one text control lays out at most: longer texts are cut (with a log line).
 constexpr size_t kMaxCodePoints = 4096;
 // The widest and tallest block of text laid out, in output pixels; lines past it are dropped.
 constexpr int kMaxBlockSide = 4096;
 
-bool isThai(char32_t c);
 bool isBreakSpace(char32_t c);
-// Whether a line may start at i (0 < i < size): not before a combining mark or a Thai vowel that
-// belongs to the previous letter.
-bool clusterBoundary(const CodePoints& cps, size_t i);
-// Where lines may break inside the Thai runs of [b, e), as offsets from b: between dictionary words
-// (libthai), else between clusters. The question checker splits Thai words with it too.
-std::vector<char> thaiBreaks(const CodePoints& cps, size_t b, size_t e);
+// The code points of UTF-8 text (core's decoder: a bad byte is one U+FFFD).
+CodePoints decode(std::string_view utf8);
 
 // A stretch of one script, code points [b, e); the controls inside it draw nothing.
 struct Run {

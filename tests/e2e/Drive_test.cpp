@@ -31,7 +31,7 @@ int shots(const fs::path& dir, const std::string& suffix) {
     std::error_code ec;
     int n = 0;
     for (auto& e : fs::directory_iterator(dir / "shots", ec))
-        n += e.path().filename().string().ends_with(suffix);
+        if (e.path().filename().string().ends_with(suffix)) ++n;
     return n;
 }
 bool shot(const fs::path& dir, const std::string& suffix) { return shots(dir, suffix) > 0; }

@@ -2,16 +2,17 @@
 // two-answer game cannot afford (a word of the right answer in the question, one answer much longer).
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "QuestionSource.h"
-#include "engine/render/TextLayout.h"
+#include "engine/core/TextBreak.h"
 #include "engine/core/Utf8.h"
 
 namespace {
 
-constexpr size_t kMinWord = 4;      // shorter words ("the", "of", "la") say nothing
+constexpr size_t kMinWord = 4;         // shorter words ("the", "of", "la") say nothing
 constexpr size_t kComparedPrefix = 6;  // "Egypt" in "Egyptian", "Pharaon" in "pharaonique"
 constexpr size_t kLongerBy = 15;       // "Au" and "Gold" are fine, a phrase against a name is not
 
@@ -49,7 +50,7 @@ std::string QuestionSource::fold(std::string_view text) {
 std::vector<std::string> QuestionSource::words(std::string_view text) {
     const std::vector<char32_t> decoded = engine::utf8::decode(fold(text));
     const std::u32string cps(decoded.begin(), decoded.end());
-    const std::vector<char> thai = engine::text::thaiBreaks(decoded, 0, decoded.size());
+    const std::vector<char> thai = engine::text::thaiBreaks(cps, 0, cps.size());
     std::vector<std::string> out;
     std::u32string word;
     auto flush = [&] {

@@ -13,6 +13,8 @@ constexpr std::array<const char*, FontCache::kFaceCount> kFontFiles = {
     "fonts/NotoSans-Regular.ttf", "fonts/NotoSans-Bold.ttf", "fonts/NotoSansThai-Regular.ttf",
     "fonts/NotoSansThai-Bold.ttf"};
 
+constexpr int kUnhintedFrom = 20;  // output pixels
+
 }  // namespace
 
 void FontCache::FontCloser::operator()(TTF_Font* f) const { TTF_CloseFont(f); }
@@ -51,6 +53,9 @@ TTF_Font* FontCache::font(Face face, int px) {
         return nullptr;
     }
     TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+    // Hinting runs each glyph's TrueType program; from this size on its pixels are not told apart
+    // from unhinted ones, and start-up renders many glyphs.
+    if (px >= kUnhintedFrom) TTF_SetFontHinting(f, TTF_HINTING_NONE);
     // Without the script HarfBuzz does not position Thai marks: tone marks collide with SARA AM.
     if (face == Thai || face == ThaiBold) TTF_SetFontScriptName(f, "Thai");
     return open_.insert(std::move(key), std::unique_ptr<TTF_Font, FontCloser>(f)).get();

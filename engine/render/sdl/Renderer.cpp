@@ -177,7 +177,7 @@ struct Renderer::Impl {
     }
 
     text::CodePoints decodeBounded(std::string_view utf8) {
-        text::CodePoints cps = utf8::decode(utf8);
+        text::CodePoints cps = text::decode(utf8);
         if (cps.size() > text::kMaxCodePoints) {
             if (!warnedLong)
                 renderWarn("a text of " + std::to_string(cps.size()) + " characters is cut to " +

@@ -15,11 +15,11 @@ class WindowBackend final : public Backend {
 public:
     // nullptr, with SDL's reason in *error, when there is no display. A size of 0 x 0 fits the screen.
     static std::unique_ptr<Backend> create(const std::string& title, int w, int h, std::string* error);
+    // "software" or "gl": what the environment asks for, else what the machine has.
+    static std::string chooseRenderer();
     // A portrait 9:16 window for a screen area of usableW x usableH: 540 x 960 where that fits with
     // room for the window's frame, else the largest that does.
     static std::pair<int, int> fitToScreen(int usableW, int usableH);
-    // "software" or "gl": what the environment asks for, else what the machine has.
-    static std::string chooseRenderer();
     ~WindowBackend() override;
 
     SDL_Renderer* renderer() override { return renderer_; }

@@ -55,7 +55,7 @@ TEST(TextLayout, ShrinksBeforeBreakingAWordAndBreaksOnlyWhatDoesNotFitAtTheMinim
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const CodePoints cps = utf8::decode(c.text);
+        const CodePoints cps = decode(c.text);
         FitRequest r;
         r.px = c.px, r.minPx = c.minPx, r.boxW = c.boxW, r.boxH = c.boxH;
         const Layout lay = fit(cps, m, r);
@@ -67,7 +67,7 @@ TEST(TextLayout, ShrinksBeforeBreakingAWordAndBreaksOnlyWhatDoesNotFitAtTheMinim
 
 TEST(TextLayout, WithoutBestFitLongWordsBreakAndShortOnesWrap) {
     FixedMeasure m;
-    const CodePoints cps = utf8::decode("ab Supercalifragilistic cd");
+    const CodePoints cps = decode("ab Supercalifragilistic cd");
     FitRequest r;
     r.px = 20, r.minPx = 8, r.boxW = 100, r.boxH = 1000, r.shrink = false;
     const Layout lay = fit(cps, m, r);
@@ -80,7 +80,7 @@ TEST(TextLayout, WithoutBestFitLongWordsBreakAndShortOnesWrap) {
 TEST(TextLayout, ThaiBreaksBetweenWordsAndLineFeedsAlwaysBreak) {
     FixedMeasure m;
     // "I like to eat fried rice": the dictionary finds the words, no line splits one.
-    const CodePoints cps = utf8::decode("ผมชอบกินข้าวผัด\nok");
+    const CodePoints cps = decode("ผมชอบกินข้าวผัด\nok");
     const Layout lay = layout(cps, m, 20, 60, 1.f);  // six code points a line
     const auto lines = lineTexts(cps, lay);
     ASSERT_GE(lines.size(), 3u);
