@@ -187,6 +187,27 @@ TEST_F(EngineTest, AMissingOrBrokenSceneKeepsTheCurrentOne) {
     EXPECT_TRUE(g_events.empty()) << "nothing of the current scene was disabled or destroyed";
 }
 
+TEST_F(EngineTest, AFrameHookRunsUntilItsHandleGoesEvenFromInsideAHook) {
+    int a = 0, b = 0;
+    FrameHook hb;
+    FrameHook ha = eng->addFrameHook([&] {
+        if (++a == 2) hb.remove();  // removes the other hook in the middle of the hook pass
+    });
+    hb = eng->addFrameHook([&] { ++b; });
+    frames(1);
+    {
+        FrameHook gone = eng->addFrameHook([&] { a += 100; });
+    }
+    frames(3);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(b, 1);
+    ha = {};
+    frames(1);
+    EXPECT_EQ(a, 4);
+    FrameHook outlives = eng->addFrameHook([] {});
+    eng.reset();  // the handle then removes nothing
+}
+
 struct LayoutCase {
     const char* name;
     const char* json;
