@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <csignal>
@@ -83,6 +84,12 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
                 err = SDL_GetError();
             }
             if (!backend_) throw std::runtime_error("cannot open a window: " + err);
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check runs after SDL has unloaded the GL driver, whose blocks then have no
+            // module left to name them by; kept loaded, tests/lsan.supp can name it.
+            for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+                dlopen(lib, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
         } else {
             backend_ = OffscreenBackend::create(cfg_.width, cfg_.height, &err);
             if (!backend_) throw std::runtime_error("cannot create the offscreen surface: " + err);
@@ -98,6 +105,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         viewX_ = (w - 1080.f * viewScale_) / 2;
         viewY_ = (h - 1920.f * viewScale_) / 2;
         renderer_->setView(viewScale_, viewX_, viewY_);
+        renderer_->setRetained(backend_->keepsPixels());
     }
 }
 
@@ -134,24 +142,30 @@ std::optional<std::string> Engine::readAsset(const std::string& path) const {
 }
 
 void Engine::openScene(const std::string& name) {
-    std::string file = "scenes/" + name + ".json";
-    auto text = readAsset(file);
-    replaceScene(name);
+    const std::string file = "assets/scenes/" + name + ".json";
+    // Built before the current scene goes, so that a missing or broken layout leaves the player where it was.
+    auto text = readAsset("scenes/" + name + ".json");
+    const std::string staying = scene_ ? "; staying on '" + scene_->name() + "'" : std::string();
     if (!text) {
-        log::error("scene: no layout 'assets/" + file + "' in the package");
+        log::error("scene: no layout '" + file + "' in the package" + staying);
         return;
     }
+    layout::BuiltScene built;
     try {
-        layout::loadScene(*scene_, "assets/" + file, *text);
+        built = layout::buildScene(file, *text);
     } catch (const std::exception& e) {
-        log::error(std::string("scene: ") + e.what());
+        log::error(std::string("scene: ") + e.what() + staying);
+        return;
     }
+    replaceScene(name);
+    layout::addToScene(*scene_, std::move(built));
     if (!cfg_.screenshotDir.empty()) scheduleScreenshot(name);
 }
 
 void Engine::openSceneFromText(const std::string& name, const std::string& text) {
+    layout::BuiltScene built = layout::buildScene(name + ".json", text);
     replaceScene(name);
-    layout::loadScene(*scene_, name + ".json", text);
+    layout::addToScene(*scene_, std::move(built));
 }
 
 void Engine::replaceScene(const std::string& name) {
@@ -162,6 +176,7 @@ void Engine::replaceScene(const std::string& name) {
     }
     pressed_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
+    if (renderer_) renderer_->invalidate();  // a new scene repaints everything
 }
 
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
@@ -205,6 +220,7 @@ void Engine::pollWindowEvents() {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F11 && backend_) backend_->toggleFullscreen();
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
@@ -226,6 +242,7 @@ void Engine::pollWindowEvents() {
                 }
                 break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_) renderer_->invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && backend_ && renderer_) {
                     int w = backend_->width(), h = backend_->height();
                     viewScale_ = std::min(w / 1080.f, h / 1920.f);
@@ -350,10 +367,19 @@ void Engine::frame() {
     time_.time = toSeconds(time_.ticks);
     ++time_.frameCount;
     scheduler_.setClock(time_.ticks, time_.frameCount);
+    // Whoever installed the client this time, its completions count this engine's frames.
+    if (GameServices* gs = services_->gameServices.get()) gs->attachFrameCounter(&time_.frameCount);
 
     pollWindowEvents();
     dispatchInput();
-    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+    {
+        // Index loop: a hook may add another (it runs from the next frame) or remove any.
+        auto& hooks = frameHooks_->hooks;
+        const size_t n = hooks.size();
+        for (size_t i = 0; i < n; ++i)
+            if (auto fn = hooks[i].second) fn();
+        std::erase_if(hooks, [](const auto& h) { return !h.second; });
+    }
 
     if (scene_) {
         auto live = scene_->liveComponents();
@@ -377,12 +403,13 @@ void Engine::frame() {
     // Headless on the manual clock, a frame waits for the answers in flight: the same run gives the same frames.
     if (!clock_->realTime()) http_->settle();
     http_->poll();
+    if (GameServices* gs = services_->gameServices.get()) gs->poll();
     scheduler_.step();
 
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
         draw();
         writePendingCaptures();
-        backend_->present();
+        backend_->present(renderer_->damage());
     }
     if (scene_) scene_->flushDestroyed();
     applySceneChange();
@@ -426,18 +453,21 @@ void Engine::drawTree(GameObject& g, const RectF& parentRect) {
         if (ch->activeSelf() && !ch->isDestroyed()) drawTree(*ch, r);
 }
 
+// Recorded, then painted where it differs from the last frame painted.
 void Engine::draw() {
-    renderer_->clear(Color{0, 0, 0, 1});
-    if (!scene_) return;
-    const RectF canvas{0, 0, 1080, 1920};
-    std::vector<GameObject*> roots = drawOrder();
-    for (GameObject* r : roots) drawTree(*r, canvas);
+    renderer_->beginFrame(Color{0, 0, 0, 1});
+    if (scene_) {
+        const RectF canvas{0, 0, 1080, 1920};
+        std::vector<GameObject*> roots = drawOrder();
+        for (GameObject* r : roots) drawTree(*r, canvas);
+    }
+    renderer_->endFrame();
 }
 
 void Engine::drawNow() {
     if (!renderer_) return;
     draw();
-    backend_->present();
+    backend_->present(renderer_->damage());
 }
 
 void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.push_back(std::move(fn)); }
@@ -445,6 +475,21 @@ void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.pus
 void Engine::scheduleScreenshot(const std::string& label, double delay) {
     if (cfg_.screenshotDir.empty() || !backend_) return;
     shots_.push_back({label, time_.time + delay});
+}
+
+void FrameHook::remove() {
+    auto list = list_.lock();
+    list_.reset();
+    if (!list || !id_) return;
+    for (auto& h : list->hooks)
+        if (h.first == id_) h.second = nullptr;
+    id_ = 0;
+}
+
+FrameHook Engine::addFrameHook(std::function<void()> fn) {
+    const uint64_t id = frameHooks_->next++;
+    frameHooks_->hooks.emplace_back(id, std::move(fn));
+    return FrameHook(frameHooks_, id);
 }
 
 void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }

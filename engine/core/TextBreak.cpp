@@ -33,8 +33,17 @@ bool clusterBoundary(const std::u32string& cps, size_t i) {
     return !isCombining(c) && !isThaiMark(c) && !isThaiTrailing(c) && !isThaiLeading(cps[i - 1]);
 }
 
-std::vector<char> thaiBreaks(const std::u32string& cps, size_t b, size_t e) {
+namespace {
+
+// The dictionary is large: it is read on the first Thai text, not at start-up.
+ThBrk* thaiDictionary() {
     static ThBrk* dictionary = th_brk_new(nullptr);
+    return dictionary;
+}
+
+}  // namespace
+
+std::vector<char> thaiBreaks(const std::u32string& cps, size_t b, size_t e) {
     std::vector<char> out(e - b + 1, 0);
     for (size_t i = b; i < e;) {
         if (!isThai(cps[i])) {
@@ -46,6 +55,7 @@ std::vector<char> thaiBreaks(const std::u32string& cps, size_t b, size_t e) {
         std::vector<thwchar_t> run(cps.begin() + long(i), cps.begin() + long(j));
         run.push_back(0);
         std::vector<int> pos(j - i + 1);
+        ThBrk* dictionary = thaiDictionary();
         int n = dictionary ? th_brk_wc_find_breaks(dictionary, run.data(), pos.data(), pos.size()) : -1;
         if (n < 0)
             for (size_t k = i + 1; k < j; ++k) out[k - b] = thaiBreakBefore(cps, k);

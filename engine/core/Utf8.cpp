@@ -92,11 +92,15 @@ std::vector<char32_t> decode(std::string_view s) {
     return out;
 }
 
-std::string encode(char32_t cp) {
-    std::string out;
+void append(std::string& out, char32_t cp) {
     const auto value = static_cast<utf8proc_int32_t>(cp);
     append(out,
            cp <= 0x10FFFF && utf8proc_codepoint_valid(value) ? value : static_cast<utf8proc_int32_t>(kReplacement));
+}
+
+std::string encode(char32_t cp) {
+    std::string out;
+    append(out, cp);
     return out;
 }
 

@@ -16,6 +16,7 @@ std::string toLower(std::string_view s);
 std::string upperFirst(std::string_view s);        // first code point upper-cased, rest unchanged
 std::vector<char32_t> decode(std::string_view s);  // invalid bytes become U+FFFD
 std::string encode(char32_t cp);                   // an invalid code point encodes U+FFFD
+void append(std::string& out, char32_t cp);        // encode(cp) onto the end of out
 size_t length(std::string_view s);                 // code points
 
 }  // namespace engine::utf8

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/AndroidBridge.h"
+#include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
 
 namespace engine {
@@ -82,6 +83,8 @@ struct Services {
 
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<Speech> speech;
+    // Achievements, leaderboards, saved games; the engine polls it every frame beside the HTTP client.
+    std::unique_ptr<GameServices> gameServices;
     // Neither platform exists on the desktop: the recording fakes stand in.
     std::unique_ptr<AndroidBridge> androidBridge = std::make_unique<RecordingAndroidBridge>();
     std::unique_ptr<IosShareBridge> iosShare = std::make_unique<RecordingIosShareBridge>();

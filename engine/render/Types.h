@@ -11,6 +11,7 @@ struct Color {
 struct RectF {
     float x = 0, y = 0, w = 0, h = 0;
     bool contains(float px, float py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+    bool operator==(const RectF&) const = default;
 };
 
 enum class HAlign { Left, Center, Right };
@@ -23,8 +24,11 @@ struct TextStyle {
     VAlign vAlign = VAlign::Middle;
     bool wrap = true;
     bool bold = false;
-    bool bestFit = true;  // shrink (down to 40% of size) until the text fits the rectangle
+    bool bestFit = true;  // shrink (down to minSize) until the text fits the rectangle
+    float minSize = 0;    // the smallest best fit may shrink to; 0 = 40% of size
+    float padding = 0;    // kept clear inside the rectangle on every side, reference pixels
     float lineSpacing = 1.0f;
+    bool operator==(const TextStyle&) const = default;
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
@@ -36,6 +40,7 @@ struct ImageStyle {
     float fillAmount = 1.f;
     bool preserveAspect = false;
     float cornerRadius = 0;
+    bool operator==(const ImageStyle&) const = default;
 };
 
 }  // namespace engine

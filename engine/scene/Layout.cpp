@@ -81,7 +81,12 @@ std::unique_ptr<GameObject> build(const json& j, LoadContext& ctx, const std::st
                 const FieldDef* fd = ti->field(k);
                 ctx.field = k;
                 if (!fd) ctx.fail("unknown field of " + type);
-                fd->read(*c, v, ctx);
+                try {
+                    fd->read(*c, v, ctx);
+                } catch (const json::exception& e) {
+                    // A field reader that let the JSON library throw: still named by file and place.
+                    ctx.fail(std::string("unreadable value: ") + e.what());
+                }
             }
             ctx.field.clear();
             go->attach(std::move(c), type);
@@ -118,13 +123,13 @@ void resolveAll(LoadContext& ctx) {
 
 }  // namespace
 
-void loadScene(Scene& scene, const std::string& file, const std::string& text) {
+BuiltScene buildScene(const std::string& file, const std::string& text) {
     LoadContext ctx;
     ctx.file = file;
     json doc = parse(file, text);
     const json& objs = objectsOf(doc, ctx);
-    // Build detached first so that a broken layout leaves the scene untouched.
-    std::vector<std::unique_ptr<GameObject>> tops;
+    BuiltScene built;
+    auto& tops = built.objects;
     for (auto& oj : objs) tops.push_back(build(oj, ctx, ""));
     *ctx.lookup = [&tops](const std::string& path) -> GameObject* {
         size_t slash = path.find('/');
@@ -134,9 +139,17 @@ void loadScene(Scene& scene, const std::string& file, const std::string& text) {
         return nullptr;
     };
     resolveAll(ctx);
+    return built;
+}
+
+void addToScene(Scene& scene, BuiltScene built) {
     std::vector<GameObject*> added;
-    for (auto& t : tops) added.push_back(scene.root().addChild(std::move(t)));
+    for (auto& t : built.objects) added.push_back(scene.root().addChild(std::move(t)));
     for (GameObject* g : added) scene.activateTree(*g);
+}
+
+void loadScene(Scene& scene, const std::string& file, const std::string& text) {
+    addToScene(scene, buildScene(file, text));
 }
 
 GameObject* instantiate(Scene& scene, const std::string& file, const std::string& text, GameObject* parent) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Registry.h"
 
@@ -15,7 +16,15 @@ class Scene;
 // References are paths from the file's top-level objects ("Canvas/Panel/ButtonOK").
 namespace layout {
 
-// Builds the file's objects under the scene root and brings them to life. Throws LayoutError.
+// A scene file's objects, built with their references resolved, in no scene yet: no hook has run.
+struct BuiltScene {
+    std::vector<std::unique_ptr<GameObject>> objects;
+};
+// Throws LayoutError; a broken file leaves nothing behind.
+BuiltScene buildScene(const std::string& file, const std::string& text);
+// Adds the objects under the scene root and brings them to life.
+void addToScene(Scene& scene, BuiltScene built);
+// Both in one.
 void loadScene(Scene& scene, const std::string& file, const std::string& text);
 
 // Builds a template's single top-level object under `parent` (the scene root when null) and brings it to life.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Log.h"
 
@@ -60,17 +61,29 @@ void readJson(bool& v, const json& j, LoadContext& ctx) {
     if (!j.is_boolean()) ctx.fail("expected true or false");
     v = j.get<bool>();
 }
-void readJson(int32_t& v, const json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("expected an integer");
-    v = j.get<int32_t>();
-}
-void readJson(float& v, const json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail("expected a number");
-    v = j.get<float>();
-}
+void readJson(int32_t& v, const json& j, LoadContext& ctx) { v = layoutInt32(j, ctx); }
+void readJson(float& v, const json& j, LoadContext& ctx) { v = layoutFloat(j, ctx); }
 void readJson(double& v, const json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
     v = j.get<double>();
+}
+
+int32_t layoutInt32(const json& j, LoadContext& ctx) {
+    if (!j.is_number_integer()) ctx.fail("expected an integer");
+    // The JSON reader keeps what the text says (64 bits, signed or not); a cast would wrap it.
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                             : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+    if (!fits) ctx.fail("the integer " + j.dump() + " is out of range (" + std::to_string(INT32_MIN) + " to " +
+                        std::to_string(INT32_MAX) + ")");
+    return int32_t(j.get<int64_t>());
+}
+
+float layoutFloat(const json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max())))
+        ctx.fail("the number " + j.dump() + " is out of range");
+    return float(d);
 }
 void readJson(std::string& v, const json& j, LoadContext& ctx) {
     if (!j.is_string()) ctx.fail("expected a string");
@@ -97,7 +110,8 @@ void readJson(Color& v, const json& j, LoadContext& ctx) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& e : j)
             if (!e.is_number()) ctx.fail("expected colour components as numbers");
-        v = Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+        v = Color{layoutFloat(j[0], ctx), layoutFloat(j[1], ctx), layoutFloat(j[2], ctx),
+                  j.size() == 4 ? layoutFloat(j[3], ctx) : 1.f};
         return;
     }
     ctx.fail("expected a colour");
@@ -105,7 +119,7 @@ void readJson(Color& v, const json& j, LoadContext& ctx) {
 
 void readJson(Vec2& v, const json& j, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ctx.fail("expected [x, y]");
-    v = Vec2{j[0].get<float>(), j[1].get<float>()};
+    v = Vec2{layoutFloat(j[0], ctx), layoutFloat(j[1], ctx)};
 }
 
 template <class E>
@@ -132,13 +146,19 @@ void readJson(FillMethod& v, const json& j, LoadContext& ctx) {
               {"radial360", FillMethod::Radial360}});
 }
 
-static ArgKind argKindOf(const json& a) {
+static ArgKind argKindOf(const json& a, LoadContext& ctx) {
     if (a.is_null()) return ArgKind::None;
     if (a.is_boolean()) return ArgKind::Bool;
-    if (a.is_number_integer()) return ArgKind::Int;
-    if (a.is_number()) return ArgKind::Float;
+    if (a.is_number_integer()) {
+        layoutInt32(a, ctx);
+        return ArgKind::Int;
+    }
+    if (a.is_number()) {
+        layoutFloat(a, ctx);
+        return ArgKind::Float;
+    }
     if (a.is_string()) return ArgKind::String;
-    return ArgKind::None;
+    ctx.fail("a call's \"arg\" is a number, a string, true or false");
 }
 
 void FieldTraits<Event>::read(Event& out, const json& j, LoadContext& ctx) {
@@ -149,15 +169,18 @@ void FieldTraits<Event>::read(Event& out, const json& j, LoadContext& ctx) {
         const json& c = j[i];
         if (!c.is_object() || !c.contains("target") || !c.contains("component") || !c.contains("method"))
             ctx.fail("a call needs \"target\", \"component\" and \"method\"");
-        for (auto& [k, _] : c.items())
+        for (auto& [k, v] : c.items()) {
             if (k != "target" && k != "component" && k != "method" && k != "arg") ctx.fail("unknown key '" + k + "' in a call");
+            if (k != "arg" && !v.is_string()) ctx.fail("a call's \"" + k + "\" must be a string");
+        }
         std::string path = c["target"].get<std::string>(), type = c["component"].get<std::string>(),
                     method = c["method"].get<std::string>();
         json arg = c.value("arg", json());
         const TypeInfo* ti = ComponentRegistry::instance().find(type);
         if (!ti) ctx.fail("unknown component '" + type + "' in a call");
-        const MethodDef* md = ti->method(method, argKindOf(arg));
-        if (!md && argKindOf(arg) == ArgKind::Int) md = ti->method(method, ArgKind::Float);
+        const ArgKind kind = argKindOf(arg, ctx);
+        const MethodDef* md = ti->method(method, kind);
+        if (!md && kind == ArgKind::Int) md = ti->method(method, ArgKind::Float);
         if (!md) ctx.fail("component '" + type + "' has no method '" + method + "' taking that argument");
         out.calls()[i].method = md;
         out.calls()[i].arg = arg;

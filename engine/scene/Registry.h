@@ -105,6 +105,9 @@ void readJson(HAlign& v, const json& j, LoadContext& ctx);
 void readJson(VAlign& v, const json& j, LoadContext& ctx);
 void readJson(FillMethod& v, const json& j, LoadContext& ctx);
 Color parseColor(const std::string& text, bool* ok = nullptr);
+// Checked reads for the field readers of components: an error names the file and the object path.
+int32_t layoutInt32(const json& j, LoadContext& ctx);
+float layoutFloat(const json& j, LoadContext& ctx);
 
 template <class T, class Enable>
 void FieldTraits<T, Enable>::read(T& out, const json& j, LoadContext& ctx) {

@@ -110,7 +110,7 @@ struct FieldTraits<AnimTrack> {
         for (auto& k : j["keys"]) {
             if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_number())
                 ctx.fail("a key is [time, value]");
-            out.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
+            out.keys.emplace_back(layoutFloat(k[0], ctx), layoutFloat(k[1], ctx));
         }
     }
     static void copy(const AnimTrack& s, AnimTrack& d, const CloneMap&) { d = s; }

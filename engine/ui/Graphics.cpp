@@ -27,6 +27,8 @@ void Text::draw(Renderer& r, const RectF& rect) {
     s.wrap = wrap;
     s.bold = bold;
     s.bestFit = bestFit;
+    s.minSize = minFontSize;
+    s.padding = padding;
     s.lineSpacing = lineSpacing;
     r.drawText(rect, text, s);
 }
@@ -50,6 +52,8 @@ LUMETTO_COMPONENT(Text) {
         .field("wrap", &Text::wrap)
         .field("bold", &Text::bold)
         .field("bestFit", &Text::bestFit)
+        .field("minFontSize", &Text::minFontSize)
+        .field("padding", &Text::padding)
         .field("lineSpacing", &Text::lineSpacing)
         .field("raycastTarget", &Text::raycastTarget);
 }

@@ -39,6 +39,8 @@ public:
     bool wrap = true;
     bool bold = false;
     bool bestFit = true;
+    float minFontSize = 0;  // the smallest best fit shrinks to; 0 = 40% of fontSize
+    float padding = 0;      // kept clear inside the rectangle on every side
     float lineSpacing = 1.f;
     bool raycastTarget = false;
 

@@ -15,10 +15,6 @@
 #include "engine/scene/Registry.h"
 #include "shell/ComponentSo.h"
 
-namespace {
-constexpr double kTimeEpsilon = 1e-9;
-}  // namespace
-
 void CoinEffect::StartLerping() {
     isLerping = true;
     _timeStartedLerping = engine().time().time;
@@ -44,8 +40,7 @@ void CoinEffect::fixedUpdate() {
     // A flight of no length lands on its first step instead of dividing by zero.
     const double t =
         timeTakenDuringLerp > 0 ? (engine().time().time - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
-    // The clock is a sum of frame times: a flight of exactly 18 frames may come out a hair short of 1.
-    const bool landed = t + kTimeEpsilon >= 1;
+    const bool landed = timeTakenDuringLerp <= 0 || engine().time().passed(_timeStartedLerping, timeTakenDuringLerp);
     const float c = landed ? 1.f : float(std::clamp(t, 0.0, 1.0));
     setWorldPosition(gameObject(), engine::Vec2{_startPosition.x + (_endPosition.x - _startPosition.x) * c,
                                                 _startPosition.y + (_endPosition.y - _startPosition.y) * c});

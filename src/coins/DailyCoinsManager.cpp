@@ -5,6 +5,7 @@
 #include "common/Logs.h"
 #include "common/Prefs.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphics.h"
@@ -37,13 +38,14 @@ int64_t DailyCoinsManager::midnightTicks(std::time_t t) {
 
 int64_t DailyCoinsManager::getTicks() {
     const std::string stored = Prefs::getString(key, "0");
+    const std::string digits = engine::utf8::trim(stored);
     try {
         size_t used = 0;
-        const long long v = std::stoll(stored, &used);
-        if (used == stored.size()) return v;
+        const long long v = std::stoll(digits, &used);
+        if (used == digits.size() && !digits.empty() && v >= 0 && v <= kMaxTicks) return v;
     } catch (const std::exception&) {
     }
-    // Not a decimal integer: as if no grant had happened, so the next grant overwrites it.
+    // Not a day: as if no grant had happened, so the grant is due and overwrites it.
     Logs::error("dailyCoins: '" + stored + "' is not a day; taken as no grant yet");
     return 0;
 }
@@ -61,13 +63,20 @@ void DailyCoinsManager::onEnable() {
     saveTicks();
 }
 
-void DailyCoinsManager::onDisable() { CoinBurst::payRest(finishCoins); }
+void DailyCoinsManager::onDisable() {
+    // The burst goes with the grant's screen: a coin that landed after the top-up would be paid twice,
+    // and a toast whose removal ended here would refuse every later toast.
+    if (engine::GameObject* t = toast_.get()) engine().destroy(t);
+    toast_.reset();
+    CoinBurst::payRest(finishCoins);
+}
 
 void DailyCoinsManager::showToast(const std::string& text, float seconds) {
     engine::Engine& eng = engine();
     if (!eng.scene()->findWithTag("Toast").empty()) return;  // one toast at a time; the coins come on hiding
     engine::GameObject* toast = eng.instantiate(toastTemplate);
     if (!toast) return;
+    toast_.reset(toast);
     if (auto* label = toast->find("Toast/TextToast"))
         if (auto* t = label->getComponent<engine::Text>()) t->setText(text);
     if (auto* burst = toast->getComponentInChildren<CoinsEffect>()) burst->coinsUpMeter = coinsUpMeter;

@@ -19,7 +19,10 @@ public:
     engine::Ref<engine::GameObject> coinsUpMeter;
     int32_t finishCoins = 0;
 
-    // The stored day of the last grant, in ticks; 0 when none (or unreadable).
+    // The last tick of 9999-12-31, the end of the range of dates.
+    static constexpr int64_t kMaxTicks = 3155378975999999999LL;
+
+    // The stored day of the last grant, in ticks; 0 when none, unreadable or outside the range of dates.
     static int64_t getTicks();
     // Stores today's local midnight in ticks.
     static void saveTicks();
@@ -32,4 +35,5 @@ public:
 
 private:
     engine::Task removeToasts(float seconds);
+    engine::Ref<engine::GameObject> toast_;  // the toast and burst this grant shows
 };

@@ -47,6 +47,8 @@ public:
 
     // ---- Sharing and store links (UtilShare.cpp) ----
     static void share();  // the invitation text "compartir_punts"
+    // "compartir_punts" with the product name in place of "#appname".
+    static std::string invitationText();
     // txt, a space and the download link, to the share sheet (Android, iOS; nothing elsewhere).
     static void share(const std::string& txt);
     // Android: with a PNG of the next drawn frame in the data folder; a second shot in the same second

@@ -12,6 +12,7 @@
 #include "device/Util.h"
 #include "engine/render/sdl/Backend.h"
 #include "i18n/Idioma.h"
+#include "online/NoticeFormat.h"
 
 namespace fs = std::filesystem;
 using engine::AndroidBridge;
@@ -129,13 +130,15 @@ void shareScreenshotOnAndroid(SDL_Surface* frame, const std::string& txt) {
 
 }  // namespace
 
-void Util::share() {
+std::string Util::invitationText() {
     std::string txt = Idioma::getText("compartir_punts");
     const std::string tag = "#appname", name = services().identity.productName;
     for (size_t at = txt.find(tag); at != std::string::npos; at = txt.find(tag, at + name.size()))
         txt.replace(at, tag.size(), name);
-    share(txt);
+    return txt;
 }
+
+void Util::share() { share(invitationText()); }
 
 void Util::share(const std::string& txt) {
     if (Platform::isAndroid())
@@ -180,8 +183,9 @@ void Util::goToRateApp(const std::string& pakage) {
     } else if (Platform::isIPhone()) {
         goToURL("itms-apps://" + iosStoreHost() + "/app/id" + getIphoneId(pakage));
     } else {
-        // No desktop opens market:// links: the store's web page of the package instead.
-        goToURL(googlePlayWeb() + "/store/apps/details?id=" + pakage);
+        // No desktop opens market:// links: the store's web page of the package instead. A notice's
+        // package comes from the server, so it goes in escaped.
+        goToURL(googlePlayWeb() + "/store/apps/details?id=" + notice::percentEncode(pakage));
     }
 }
 

@@ -26,15 +26,20 @@ int Countdown::getSecondsToFinish() const {
     return int(t);
 }
 
+void Countdown::clearSecond() {
+    miliseconds = 0;
+    run_ = 0;
+    secondBegan_ = -engine::kTicksPerSecond;  // used up: the first tick starts a second
+}
+
 void Countdown::tick() {
-    // At a steady 60 frames a second, 60 float steps of 1.6666667 leave about 3e-5 instead of 0; counted
-    // as left over, every second would last 61 frames and its hundredths would tick back up to 01.
-    constexpr float kUsedUp = 1e-3f;
-    if (miliseconds <= kUsedUp) {
+    // Counted in clock ticks, a second of 60 frames is used up after exactly 60 of them.
+    if (engine::waitPassed(secondBegan_, engine::kTicksPerSecond, run_)) {
         if (seconds >= 0) seconds -= 1;
-        miliseconds = 100;
+        secondBegan_ = run_;
     }
-    miliseconds -= float(engine().time().deltaTime) * 100.f;
+    run_ += engine::toTicks(engine().time().deltaTime);
+    miliseconds = float(engine::toSeconds(secondBegan_ + engine::kTicksPerSecond - run_) * 100.0);
 }
 
 int Countdown::hundredths() const { return std::abs(int(std::trunc(miliseconds))); }

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
+#include "engine/timing/Ticks.h"
 #include "engine/ui/Graphics.h"
 
 // What the overall countdown (Timer) and the question countdown (TimerSeconds) share: the time is kept
@@ -40,6 +41,8 @@ protected:
     explicit Countdown(double releaseWait) : releaseWait_(releaseWait) {}
     // Starts a new second when the current one is used up, then lowers the hundredths by this frame.
     void tick();
+    // No hundredths left: the next tick starts a new second.
+    void clearSecond();
     // The hundredths of the current second as the displays show them.
     int hundredths() const;
     void showBar();
@@ -51,6 +54,8 @@ private:
     unsigned release_ = 0;  // the release in flight; a pause or a new start supersedes it
     bool warned_ = false;
     engine::Color barColor_{};  // the bar's own colour, put back when a new countdown starts
+    engine::Ticks run_ = 0;     // ticked time since the reset
+    engine::Ticks secondBegan_ = -engine::kTicksPerSecond;
 };
 
 // The layout fields and methods of both countdowns.

@@ -6,7 +6,7 @@ void Timer::resetTime() {
     isTimeFinish = false;
     clearWarning();
     seconds = float(timeSeconds);
-    miliseconds = 0;
+    clearSecond();
     showTime();
 }
 

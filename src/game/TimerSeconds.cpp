@@ -13,7 +13,7 @@ void TimerSeconds::resetTime() {
     clearWarning();
     minutes = float(timeSeconds / 60);
     seconds = float(timeSeconds % 60);
-    miliseconds = 0;
+    clearSecond();
     showTime();
 }
 

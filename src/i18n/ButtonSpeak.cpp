@@ -25,7 +25,13 @@ std::string ButtonSpeak::utterance() const {
 }
 
 void ButtonSpeak::readQuestion() {
-    if (auto* tts = TextToSpeechZorvan::instance()) tts->read(utterance());
+    auto* tts = TextToSpeechZorvan::instance();
+    if (!tts) return;
+    const std::string u = utterance();
+    if (u.empty())
+        tts->stop();  // no question on screen yet
+    else
+        tts->read(u);
 }
 
 void ButtonSpeak::start() {

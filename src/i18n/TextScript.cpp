@@ -18,6 +18,14 @@ void TextScript::setLenguage() {
     if (auto* text = findText(gameObject())) text->setText(textOf(tagName, mayusculas));
 }
 
+void TextScript::setTagOn(engine::GameObject& object, const std::string& tag) {
+    auto* label = object.getComponent<TextScript>();
+    if (!label)
+        label = static_cast<TextScript*>(
+            object.attach(engine::ComponentRegistry::instance().create("TextScript"), "TextScript"));
+    label->setTagName(tag);
+}
+
 void TextScript::setTagName(const std::string& tagN) {
     tagName = tagN;
     setLenguage();

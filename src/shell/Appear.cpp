@@ -39,7 +39,7 @@ struct FieldTraits<Vec3> {
         if (!j.is_array() || (j.size() != 2 && j.size() != 3)) ctx.fail("expected [x, y] or [x, y, z]");
         for (auto& e : j)
             if (!e.is_number()) ctx.fail("expected numbers");
-        out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.f};
+        out = {layoutFloat(j[0], ctx), layoutFloat(j[1], ctx), j.size() == 3 ? layoutFloat(j[2], ctx) : 0.f};
     }
     static void copy(const Vec3& s, Vec3& d, const CloneMap&) { d = s; }
 };

@@ -3,6 +3,10 @@
 #include "common/Platform.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "online/GameServicesScreen.h"
+#include "shell/ButtonDropdown.h"
+#include "shell/DialogDefault.h"
 #include "shell/SceneManagerZorvan.h"
 
 void BackButton::back() {
@@ -21,8 +25,31 @@ void BackButton::start() {
         });
 }
 
+bool BackButton::closeOpenLayer() {
+    engine::Scene* scene = engine::Engine::current().scene();
+    if (!scene) return false;
+    // The last in hierarchy order is drawn on top.
+    if (auto overlays = scene->activeComponents<GameServicesScreen>(); !overlays.empty()) {
+        overlays.back()->close();
+        return true;
+    }
+    if (auto dialogs = scene->activeComponents<DialogDefault>(); !dialogs.empty()) {
+        dialogs.back()->closeOnBack();
+        return true;
+    }
+    for (auto* menu : scene->activeComponents<ButtonDropdown>()) {
+        engine::GameObject* panel = menu->panelDropdown.get();
+        if (menu->isShown() && panel && panel->activeInHierarchy()) {
+            menu->MovePanel();
+            return true;
+        }
+    }
+    return false;
+}
+
 void BackButton::update() {
-    if (engine().input().keyDown(engine::Key::Escape)) back();
+    if (!engine().input().keyDown(engine::Key::Escape)) return;
+    if (!closeOpenLayer()) back();
 }
 
 LUMETTO_COMPONENT(BackButton) {

@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -13,10 +14,18 @@ public:
     virtual int width() const = 0;  // output pixels
     virtual int height() const = 0;
     virtual void present() = 0;
+    // Shows a frame of which only these output rectangles changed (nothing when empty).
+    virtual void present(const std::vector<SDL_Rect>& changed) {
+        if (!changed.empty()) present();
+    }
+    // Whether the frame's pixels stay from one frame to the next, so only what changed is drawn.
+    virtual bool keepsPixels() const { return true; }
     // The current frame as an RGBA32 surface (the caller frees it), or nullptr.
     // Call after drawing and before present(): presenting may discard the back buffer.
     virtual SDL_Surface* capture() = 0;
     virtual bool isHeadless() const = 0;
+    // Between a window and full screen; nothing where there is no window.
+    virtual void toggleFullscreen() {}
 };
 
 // Reads the renderer's current target into a new RGBA32 surface of w x h, or nullptr.

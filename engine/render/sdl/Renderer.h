@@ -1,26 +1,26 @@
 #pragma once
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/render/Types.h"
-
-struct SDL_Renderer;
+#include "engine/render/sdl/Resources.h"
 
 namespace engine {
 
-// Reads a resource (font, sprite) by name; nullopt when it does not exist.
-using ResourceLoader = std::function<std::optional<std::vector<uint8_t>>(const std::string& name)>;
-
 // Draws text and images given in reference pixels onto an SDL renderer that it does not own.
 // Every texture it makes is cached, so an unchanged frame only copies textures.
-// Destroy it before the SDL_Renderer.
+//
+// Outside a frame every call draws at once. Between beginFrame and endFrame the calls are recorded,
+// and endFrame paints only the rectangles where this frame differs from the last one painted (on a
+// target that keeps its pixels), replaying there every call that touches them: the picture is the
+// same as a full repaint. Destroy it before the SDL_Renderer.
 class Renderer {
 public:
     static constexpr size_t kTextCacheSize = 256;
@@ -32,6 +32,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Maps reference pixels (a 1080 x 1920 canvas) to output pixels: out = ref * scale + offset.
+    // The next frame repaints everything.
     void setView(float scale, float offsetX, float offsetY);
     void clear(Color c);
     void drawImage(const RectF& ref, const ImageStyle& s);
@@ -41,6 +42,18 @@ public:
     void setClip(const RectF* ref);  // nullptr = none
     // Textures held by the text and sprite caches.
     size_t cachedTextures() const;
+
+    // Whether the target keeps its pixels from one frame to the next (false: every frame repaints).
+    void setRetained(bool keeps);
+    void beginFrame(Color background);
+    void endFrame();
+    // The next frame repaints everything (the target's pixels were lost or replaced).
+    void invalidate();
+    // Output rectangles the last endFrame painted; empty when nothing changed.
+    const std::vector<SDL_Rect>& damage() const;
+    bool lastFrameWasFull() const;
+    // The target's pixels as a new RGBA32 surface (the caller frees it), or nullptr.
+    SDL_Surface* readFrame() const;
 
 private:
     struct Impl;

@@ -550,5 +550,82 @@ TEST_F(RendererTest, ClipKeepsDrawingInsideIt) {
     renderer_->setClip(nullptr);
 }
 
+
+// Art whose raster would take gigabytes is refused, with a log line, before anything is allocated.
+TEST_F(RendererTest, HugeArtIsRefusedBeforeItIsRasterised) {
+    const std::string tall = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 100000"><rect width="1" height="100000"/></svg>)";
+    files_["assets/art/tall.svg"] = std::vector<uint8_t>(tall.begin(), tall.end());
+    // A PNG header claiming 30000 x 30000 pixels, with nothing after it.
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 6, 0, 0, 0};
+    files_["assets/art/huge.png"] = png;
+    const RectF rect{200, 200, 400, 400};
+    const SDL_Rect o = out(rect);
+    for (const std::string name : {"assets/art/tall.svg", "assets/art/huge.png"}) {
+        SCOPED_TRACE(name);
+        logs_.clear();
+        renderer_->clear(kWhite);
+        ImageStyle s;
+        s.sprite = name;
+        s.color = {0, 0, 1, 1};
+        renderer_->drawImage(rect, s);
+        EXPECT_TRUE(near(grab().at(o.x + 2, o.y + 2), 0, 0, 255));  // the tint, as for a broken sprite
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_NE(logs_[0].find("more than 4096 on a side"), std::string::npos) << logs_[0];
+        EXPECT_NE(logs_[0].find(name), std::string::npos) << logs_[0];
+    }
+}
+
+TEST_F(RendererTest, TextKeepsItsPaddingAndAHugeTextIsCut) {
+    const RectF rect{100, 400, 800, 400};
+    TextStyle s = plain(64);
+    s.padding = 100;
+    s.bestFit = true;
+    const std::string words = "a question long enough to run from one edge of its card to the other";
+    const Frame f = drawAlone(rect, words, s);
+    const SDL_Rect inner = out(RectF{200, 500, 600, 200});
+    EXPECT_GT(inkBox(f, inner).count, 100);
+    EXPECT_EQ(inkBox(f, inner, false).count, 0);
+
+    const std::string huge(1000000, 'x');
+    EXPECT_GT(inkBox(drawAlone(rect, huge, plain(64)), out(rect)).count, 100);
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("cut to"), std::string::npos) << logs_[0];
+}
+
+TEST_F(RendererTest, AFramePaintsOnlyWhatChangedAndMatchesAFullRepaint) {
+    const RectF bg{0, 0, 1080, 1920}, clock{100, 100, 400, 200}, card{100, 600, 880, 600};
+    ImageStyle back;
+    back.color = {0.2f, 0.3f, 0.6f, 1};
+    ImageStyle shade;
+    shade.color = {1, 1, 1, 0.5f};
+    shade.cornerRadius = 40;
+    auto drawFrame = [&](int n) {
+        renderer_->beginFrame(kBlack);
+        renderer_->drawImage(bg, back);
+        renderer_->drawImage(card, shade);
+        renderer_->drawText(card, "What is the capital of Portugal?", plain(64));
+        renderer_->drawText(clock, std::to_string(200 - n), plain(90));
+        renderer_->endFrame();
+    };
+    drawFrame(0);
+    EXPECT_TRUE(renderer_->lastFrameWasFull());
+    drawFrame(0);
+    EXPECT_TRUE(renderer_->damage().empty());
+    for (int n = 1; n < 4; ++n) {
+        drawFrame(n);
+        ASSERT_EQ(renderer_->damage().size(), 1u);
+        const SDL_Rect d = renderer_->damage()[0];
+        EXPECT_TRUE(SDL_HasIntersection(&d, &(const SDL_Rect&)out(clock)));
+        EXPECT_LT(d.w * d.h, out(clock).w * out(clock).h);
+        const Frame partial = grab();
+        renderer_->invalidate();
+        drawFrame(n);
+        const Frame full = grab();
+        ASSERT_EQ(partial.px.size(), full.px.size());
+        EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color)));
+    }
+}
+
 }  // namespace
 }  // namespace engine

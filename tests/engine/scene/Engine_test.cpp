@@ -174,6 +174,40 @@ TEST_F(EngineTest, TheTopmostButtonTakesThePress) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"p.ping2", "p.ping1"}));
 }
 
+TEST_F(EngineTest, AMissingOrBrokenSceneKeepsTheCurrentOne) {
+    expectError("scene: no layout 'assets/scenes/GameSceneX.json' in the package; staying on 'TestScene'");
+    load(kTwoProbes);
+    frames(1);
+    g_events.clear();
+    eng->requestScene("GameSceneX");
+    frames(1);
+    EXPECT_THROW(load(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "Broken"), LayoutError);
+    EXPECT_EQ(eng->sceneName(), "TestScene");
+    EXPECT_NE(comp<TestProbe>("B/C"), nullptr);
+    EXPECT_TRUE(g_events.empty()) << "nothing of the current scene was disabled or destroyed";
+}
+
+TEST_F(EngineTest, AFrameHookRunsUntilItsHandleGoesEvenFromInsideAHook) {
+    int a = 0, b = 0;
+    FrameHook hb;
+    FrameHook ha = eng->addFrameHook([&] {
+        if (++a == 2) hb.remove();  // removes the other hook in the middle of the hook pass
+    });
+    hb = eng->addFrameHook([&] { ++b; });
+    frames(1);
+    {
+        FrameHook gone = eng->addFrameHook([&] { a += 100; });
+    }
+    frames(3);
+    EXPECT_EQ(a, 4);
+    EXPECT_EQ(b, 1);
+    ha = {};
+    frames(1);
+    EXPECT_EQ(a, 4);
+    FrameHook outlives = eng->addFrameHook([] {});
+    eng.reset();  // the handle then removes nothing
+}
+
 struct LayoutCase {
     const char* name;
     const char* json;
@@ -209,7 +243,29 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ReferenceToMissingComponent",
                    R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "peer": "B"}]}, {"name": "B"}]})",
                    "has no component"},
-        LayoutCase{"BadJson", R"({"objects": [)", "not valid JSON"}),
+        LayoutCase{"BadJson", R"({"objects": [)", "not valid JSON"},
+        LayoutCase{"IntegerOutOfRange",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestProbe", "number": 10000000000}]}]}]})",
+                   "A/B: field 'number': the integer 10000000000 is out of range"},
+        LayoutCase{"NegativeIntegerOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "number": -2147483649}]}]})",
+                   "A: field 'number': the integer -2147483649 is out of range"},
+        LayoutCase{"FloatOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 1e39}]}]})",
+                   "A: field 'fontSize': the number"},
+        LayoutCase{"NonStringCallTarget",
+                   R"({"objects": [{"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "onClick": [
+                      {"target": 5, "component": "TestProbe", "method": "ping"}]}]}]})",
+                   "A: field 'onClick': a call's \"target\" must be a string"},
+        LayoutCase{"CallArgumentOutOfRange",
+                   R"({"objects": [{"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "onClick": [
+                      {"target": "A", "component": "TestProbe", "method": "ping", "arg": 4294967296}]}]}]})",
+                   "A: field 'onClick': the integer 4294967296 is out of range"},
+        LayoutCase{"CallArgumentOfWrongType",
+                   R"({"objects": [{"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "onClick": [
+                      {"target": "A", "component": "TestProbe", "method": "ping", "arg": [1]}]}]}]})",
+                   "A: field 'onClick': a call's \"arg\" is a number"},
+        LayoutCase{"ColourOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Image", "color": [1, 1e300, 1]}]}]})",
+                   "A: field 'color': the number"},
+        LayoutCase{"NameNotAString", R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})", "A: an object needs a \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, EveryShippedSceneAndTemplateLoadsWithoutErrors) {

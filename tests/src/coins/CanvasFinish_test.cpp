@@ -7,6 +7,7 @@
 
 #include "coins/CanvasFinish.h"
 #include "coins/CoinsHelper.h"
+#include "coins/DailyCoinsManager.h"
 #include "common/Logs.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
@@ -30,6 +31,8 @@ protected:
         GamePref::saveGameMode(7);
         CoinsHelper::saveCoins(100);
         prefs().setInt("firts_time_coins_1", 1);  // the first-run grant is not under test here
+        // Nor the start screen's daily grant: today's is already paid.
+        prefs().setString("dailyCoins", std::to_string(DailyCoinsManager::midnightTicks(std::time(nullptr))));
     }
     bool reported(const std::string& what) const {
         for (auto& c : services->calls)

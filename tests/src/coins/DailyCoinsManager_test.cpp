@@ -144,3 +144,56 @@ TEST_F(DailyCoinsTest, AnUnreadableStoredDayCountsAsNoGrantYet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DailyCoinsTest, HidingTheGrantMidBurstPaysExactlyTenAndLeavesLaterToastsFree) {
+    for (double hideAt : {0.5, 1.6, 2.0, 2.6}) {
+        SCOPED_TRACE(hideAt);
+        makeEngine();
+        prefs().setString("IDIOMA", "en");
+        CoinsHelper::saveCoins(100);
+        showScreen();
+        eng->runSeconds(hideAt);
+        find("Canvas/Daily")->setActive(false);  // the screen stays, its grant is hidden
+        EXPECT_EQ(CoinsHelper::getCoins(), 110);
+        eng->runSeconds(5);
+        EXPECT_EQ(CoinsHelper::getCoins(), 110) << "no coin lands after the top-up";
+        EXPECT_EQ(prefs().getInt(CoinBurst::kInFlightKey), 0);
+        EXPECT_FALSE(toastShown());
+        Util::showToast(comp<CoinsHelper>("Canvas/Coins"), "later", 1);
+        EXPECT_TRUE(toastShown()) << "a later toast is shown";
+        find("Canvas/Daily")->setActive(true);  // shown again the same day: nothing more
+        eng->runSeconds(4);
+        EXPECT_EQ(CoinsHelper::getCoins(), 110);
+    }
+}
+
+TEST_F(DailyCoinsTest, AStoredDayWithWhiteSpaceIsThatDayAndAValueOutsideTheDatesIsNoGrantYet) {
+    const int64_t today = DailyCoinsManager::midnightTicks(DailyCoinsManager::clock());
+    struct Case {
+        std::string stored;
+        int coins;
+    } cases[] = {
+        {" " + std::to_string(today) + "\n", 100},  // today, padded: no grant
+        {"\t" + std::to_string(today - 864000000000LL) + " ", 110},
+        {"-1", 110},
+        {"-9223372036854775808", 110},          // would overflow today - last
+        {"9223372036854775807", 110},
+        {"3155378976000000000", 110},           // one tick past the last date
+        {"99999999999999999999999", 110},
+        {"", 110},
+        {"12abc", 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("stored '" + c.stored + "'");
+        CoinsHelper::saveCoins(100);
+        prefs().setString("dailyCoins", c.stored);
+        showScreen();
+        hideScreen();
+        EXPECT_EQ(CoinsHelper::getCoins(), c.coins);
+        if (c.coins == 110) EXPECT_EQ(prefs().getString("dailyCoins"), std::to_string(today));
+    }
+}
+
+}  // namespace

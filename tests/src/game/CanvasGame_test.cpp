@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/render/sdl/Backend.h"
+#include "engine/render/sdl/Renderer.h"
 
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
@@ -456,6 +457,70 @@ TEST_F(CanvasGamePictures, TheTimeOverPictureCoversTheScreenWhenTheGameTimeRunsO
     engine::RectF pic = game->imageTime->find("Picture")->worldRect();
     engine::Color c = capture("time-over", pic.x + pic.w / 2, pic.y + pic.h * 0.75f);
     EXPECT_TRUE(near(c, engine::Color{0.898f, 0.224f, 0.208f, 1})) << c.r << " " << c.g << " " << c.b;  // the red clock face
+}
+
+// Frames paint only what changed; through whole answer sequences every frame must come out as a
+// full repaint of the same frame.
+TEST_F(CanvasGamePictures, EveryFrameOfAnswersMatchesAFullRepaint) {
+    auto pixelsOf = [](SDL_Surface* s) {
+        std::vector<uint8_t> out;
+        for (int y = 0; s && y < s->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+            out.insert(out.end(), row, row + s->w * 4);
+        }
+        return out;
+    };
+    int seen = 0, partial = 0;
+    auto playFor = [&](double seconds) {
+        const double end = eng->time().time + seconds;
+        while (eng->time().time < end) {
+            std::vector<uint8_t> painted;
+            eng->captureScreen([&](SDL_Surface* s) { painted = pixelsOf(s); });
+            frames(1);
+            ++seen, partial += !eng->renderer()->lastFrameWasFull();
+            eng->renderer()->invalidate();
+            eng->drawNow();
+            SDL_Surface* s = eng->renderer()->readFrame();
+            const std::vector<uint8_t> full = pixelsOf(s);
+            SDL_FreeSurface(s);
+            ASSERT_FALSE(painted.empty());
+            ASSERT_TRUE(painted == full) << "frame " << seen;
+        }
+    };
+    playFor(0.5);  // both clocks running
+    game->buttonClick(game->correctAnswer);
+    playFor(2.0);  // the pressed answer, its colour, the score, the ladder, the next question
+    game->buttonClick(1 - game->correctAnswer);
+    playFor(2.0);  // a wrong answer: the fall to level one
+    game->timer->upTime(-195);
+    playFor(1.5);
+    // Most frames are painted in part: otherwise this compares two full repaints.
+    EXPECT_GT(partial, seen / 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasGamePictures, TheTickTheCrossAndTheTooSlowBannerAreDrawnNotOnlyColoured) {
+    const engine::Color white{1, 1, 1, 1}, bannerRed = ColorUtil::hexToColor("e53935");
+    auto topOf = [](const engine::GameObject* g) {
+        auto r = g->worldRect();
+        return std::pair{r.x + r.w / 2, r.y + r.h * 0.15f};  // inside the white disc, clear of the mark
+    };
+    for (bool right : {true, false}) {
+        const int pressed = right ? game->correctAnswer : 1 - game->correctAnswer;
+        ButtonAnswer* b = game->getButton(pressed);
+        game->buttonClick(pressed);
+        eng->runSeconds(0.95);
+        auto [x, y] = topOf(right ? b->iconCorrect.get() : b->iconIncorrect.get());
+        EXPECT_TRUE(near(capture(right ? "tick" : "cross", x, y), white)) << (right ? "tick" : "cross");
+        eng->runSeconds(1.0);
+    }
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    eng->runSeconds(0.5);  // over the next question
+    engine::RectF r = game->bannerTooSlow->worldRect();
+    EXPECT_TRUE(near(capture("too-slow", r.x + r.w * 0.9f, r.y + r.h / 2), bannerRed));
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// The player as a program against bare SDL programs on the same machine: start-up to the first
+// frame saved as PNG, peak memory in play, and CPU of a window in the game screen under X (run by
+// bench/run, which starts Xvfb). Times and sizes are reported as values; bench/run prints ratios.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Logs.h"
+#include "engine/app/Engine.h"
+#include "shell/SceneManagerZorvan.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kW = 540, kH = 960;
+
+struct Child {
+    int status = -1;
+    double seconds = 0;    // wall time
+    long maxRssKb = 0;     // peak resident memory
+};
+
+Child run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    Child c;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+        rusage ru{};
+        wait4(pid, &c.status, 0, &ru);
+        c.maxRssKb = ru.ru_maxrss;
+    }
+    c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&fa);
+    return c;
+}
+
+// A folder in the temporary directory that goes with its owner.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name)
+        : path(fs::temp_directory_path() / ("lumetto-bench-" + name + "-" + std::to_string(getpid()))) {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+void report(benchmark::State& state, double value, const char* unit) {
+    state.counters["value"] = value;
+    state.SetLabel(unit);
+}
+
+// Baseline: a bare SDL program that starts, draws a frame, saves it as PNG and quits.
+void StartUp_Baseline(benchmark::State& state) {
+    TempDir dir("bare");
+    const std::string png = (dir.path / "frame.png").string();
+    for (auto _ : state) {
+        const Child c = run({LUMETTO_BARE_SDL, "png", png});
+        if (c.status != 0) state.SkipWithError("the bare program failed");
+        state.SetIterationTime(c.seconds);
+    }
+}
+BENCHMARK(StartUp_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The player, headless, to its first scene's picture (taken at 0.5 s of game time) and out.
+void StartUp_FirstPng(benchmark::State& state) {
+    TempDir dir("start");
+    const std::string data = (dir.path / "data").string(), shots = (dir.path / "shots").string();
+    const std::vector<std::string> args = {LUMETTO_PLAYER, "--headless", "--package", LUMETTO_PACKAGE, "--data-dir",
+                                           data, "--screenshot-dir", shots, "--seconds", "0.55"};
+    run(args);  // the first start installs the question pack: measured are the starts after it
+    for (auto _ : state) {
+        fs::remove_all(shots);
+        const Child c = run(args);
+        if (c.status != 0 || fs::is_empty(shots)) state.SkipWithError("the player drew no picture");
+        state.SetIterationTime(c.seconds);
+    }
+}
+BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// Peak memory of the bare program, and of the player through a whole game.
+void Rss_Baseline(benchmark::State& state) {
+    TempDir dir("bare-rss");
+    long kb = 0;
+    for (auto _ : state) kb = run({LUMETTO_BARE_SDL, "png", (dir.path / "frame.png").string()}).maxRssKb;
+    report(state, double(kb), "KB");
+}
+BENCHMARK(Rss_Baseline)->Iterations(3);
+
+void Rss_InPlay(benchmark::State& state) {
+    TempDir dir("rss");
+    long kb = 0;
+    for (auto _ : state) {
+        const Child c = run({LUMETTO_PLAYER, "--headless", "--package", LUMETTO_PACKAGE, "--data-dir",
+                             (dir.path / "data").string(), "--autoplay", "1", "--seed", "1"});
+        if (c.status != 0) state.SkipWithError("the player failed");
+        kb = c.maxRssKb;
+    }
+    report(state, double(kb), "KB");
+}
+BENCHMARK(Rss_InPlay)->Iterations(3);
+
+double cpuSeconds() {
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
+// Frames at 60 a second for `seconds`; the process's CPU seconds (all threads) per second.
+template <class Frame>
+double cpuPerSecond(double seconds, Frame&& frame) {
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu0 = cpuSeconds();
+    for (int n = 1;; ++n) {
+        frame();
+        const auto next = start + std::chrono::microseconds(n * 1000000 / 60);
+        if (next - start > std::chrono::duration<double>(seconds)) break;
+        std::this_thread::sleep_until(next);
+    }
+    return (cpuSeconds() - cpu0) / seconds;
+}
+
+bool useX() {
+    if (!std::getenv("DISPLAY")) return false;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    return true;
+}
+
+// Baseline: the cheapest SDL window of the size, its surface cleared and shown every frame.
+void Window_Baseline(benchmark::State& state) {
+    if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
+    SDL_Surface* s = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (!s) return state.SkipWithError(SDL_GetError());
+    for (auto _ : state) {
+        const double cpu = cpuPerSecond(2.0, [&] {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 30, 42, 90));
+            SDL_UpdateWindowSurface(w);
+        });
+        state.SetIterationTime(cpu);
+    }
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+}
+BENCHMARK(Window_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The game screen in a window, both countdowns running.
+void Window_GameScene(benchmark::State& state) {
+    if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    Logs::isDebug = false;
+    TempDir dir("window");
+    engine::EngineConfig cfg;
+    cfg.packagePath = LUMETTO_PACKAGE;
+    cfg.display = engine::EngineConfig::Display::Window;
+    cfg.width = kW, cfg.height = kH;
+    auto services = std::make_unique<engine::Services>();
+    services->dataPath = dir.path.string();
+    cfg.services = std::move(services);
+    auto eng = std::make_unique<engine::Engine>(std::move(cfg));
+    SceneManagerZorvan::goToScene(7);
+    eng->runFrames(30);
+    for (auto _ : state) state.SetIterationTime(cpuPerSecond(2.0, [&] { eng->frame(); }));
+    eng.reset();
+}
+BENCHMARK(Window_GameScene)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
