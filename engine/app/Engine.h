@@ -15,6 +15,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/timing/Task.h"
 #include "engine/timing/Ticks.h"
+#include "engine/ui/Dispatch.h"
 
 struct SDL_Surface;
 
@@ -183,10 +184,6 @@ public:
     // Called at the start of every frame, after input (autoplay uses it).
     FrameHook addFrameHook(std::function<void()> fn);
 
-    // The active object whose path ends with pathSuffix ("VerticalLayout/ButtonAbout"), the one drawn on
-    // top where several match; nullptr when none.
-    GameObject* topmostActive(const std::string& pathSuffix) const;
-
     // Draws the current scene now (tests and benchmarks).
     void drawNow();
 
@@ -201,9 +198,6 @@ private:
     void applySceneChange();
     void dispatchInput();
     void draw();
-    void drawTree(GameObject& g, const RectF& parentRect);
-    GameObject* hitTest(float x, float y);
-    std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
     void applySleepTimeout();
     void writePendingCaptures();
@@ -226,7 +220,7 @@ private:
     std::string pendingScene_;
     std::string emptyName_;
     float viewScale_ = 0.5f, viewX_ = 0, viewY_ = 0;
-    Ref<Object> pressed_;
+    PointerDispatch pointer_;
     std::vector<std::function<void(SDL_Surface*)>> captures_;
     struct PendingShot {
         std::string label;
@@ -239,7 +233,6 @@ private:
     std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
     std::optional<int> appliedSleepTimeout_;
-    bool traceInput_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };
