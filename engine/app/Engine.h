@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/app/Audio.h"
@@ -205,6 +206,7 @@ private:
     };
     std::vector<PendingShot> shots_;
     std::vector<std::string> screenshots_;
+    std::unordered_map<std::string, std::string> templateTexts_;
     int shotCounter_ = 0;
     std::vector<std::function<void()>> frameHooks_;
     std::map<std::string, std::vector<uint8_t>> memorySprites_;
