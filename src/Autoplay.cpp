@@ -11,6 +11,8 @@
 #include "game/ButtonAnswer.h"
 #include "game/CanvasGame.h"
 #include "game/GamePref.h"
+#include "online/DialogNotification.h"
+#include "online/DialogRateUs.h"
 
 namespace {
 constexpr double kSettle = 0.5;        // a player looks before pressing on a new screen
@@ -20,7 +22,7 @@ constexpr double kSceneLimit = 900.0;  // a screen that never moves on is a stuc
 
 Autoplay::Autoplay(engine::Engine& engine, int games, int mode, double accuracy)
     : engine_(engine), games_(games), mode_(mode), accuracy_(accuracy), rng_(engine::random::makeGenerator()) {
-    engine_.addFrameHook([this] { onFrame(); });
+    hook_ = engine_.addFrameHook([this] { onFrame(); });
 }
 
 void Autoplay::press(engine::GameObject* target) {
@@ -50,8 +52,30 @@ void Autoplay::onFrame() {
     else if (scene_ == "FinishGameScene") onFinishScene();
 }
 
+// A notice or the rate prompt is answered as a player would: put off or declined, or its only button.
+engine::GameObject* Autoplay::dialogButton() {
+    auto shown = [](engine::Button* b) { return b && b->gameObject().activeInHierarchy() ? &b->gameObject() : nullptr; };
+    for (DialogNotification* n : engine_.scene()->activeComponents<DialogNotification>()) {
+        engine::GameObject* body = n->gameObject().find("Body");
+        if (!body || !body->activeInHierarchy()) continue;
+        for (engine::Button* b : {n->secondButton(), n->thirdButton(), n->mainButton()})
+            if (auto* go = shown(b)) return go;
+    }
+    for (DialogRateUs* r : engine_.scene()->activeComponents<DialogRateUs>()) {
+        if (!r->body || !r->body->activeInHierarchy()) continue;
+        for (engine::Button* b : {r->buttonNoThanks(), r->buttonRateNow()})
+            if (auto* go = shown(b)) return go;
+    }
+    return nullptr;
+}
+
 void Autoplay::onMainScene() {
     if (acted_ || engine_.time().time - sceneSince_ < kSettle) return;
+    if (engine::GameObject* b = dialogButton()) {
+        press(b);
+        sceneSince_ = engine_.time().time;  // looks again before the next press
+        return;
+    }
     engine::GameObject* button = engine_.scene()->findActive("ButtonMode" + std::to_string(mode_));
     if (!button) return;
     acted_ = true;

@@ -2,10 +2,7 @@
 #include <random>
 #include <string>
 
-namespace engine {
-class Engine;
-class GameObject;
-}
+#include "engine/app/Engine.h"
 
 // Plays whole games through the screens as a player would: pointer presses at the controls' centres,
 // a human reaction time before each answer, the right answer with the given probability, no jokers.
@@ -22,8 +19,10 @@ private:
     void onGameScene();
     void onFinishScene();
     void press(engine::GameObject* target);
+    engine::GameObject* dialogButton();
 
     engine::Engine& engine_;
+    engine::FrameHook hook_;
     int games_, mode_;
     double accuracy_;
     int played_ = 0;

@@ -13,6 +13,7 @@
 #include "BuildConfig.h"
 #include "Autoplay.h"
 #include "common/Config.h"
+#include "common/GameIdentity.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -37,6 +38,7 @@ std::string playerUsage() {
            "  --seconds S             stop after S seconds of game time\n"
            "  --config FILE           JSON overriding the configuration values\n"
            "  --package FILE          the app package (default: lumetto.pak beside the program)\n"
+           "  --window-size WxH       the window's size in pixels, such as 540x960 (default: fits the screen)\n"
            "  --version, --help\n";
 }
 
@@ -53,6 +55,16 @@ bool parseDouble(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseWindowSize(const std::string& s, int& w, int& h) {
+    const auto x = s.find('x');
+    uint64_t a = 0, b = 0;
+    if (x == std::string::npos || !parseUnsigned(s.substr(0, x), a) || !parseUnsigned(s.substr(x + 1), b)) return false;
+    if (a < 100 || b < 100 || a > 10000 || b > 10000) return false;
+    w = int(a);
+    h = int(b);
+    return true;
 }
 
 }  // namespace
@@ -117,6 +129,9 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             if (!value(v) || !parseUnsigned(v, o.frames) || o.frames == 0) return fail("--frames needs a number from 1");
         } else if (a == "--seconds") {
             if (!value(v) || !parseDouble(v, o.seconds) || o.seconds <= 0) return fail("--seconds needs a positive number");
+        } else if (a == "--window-size") {
+            if (!value(v) || !parseWindowSize(v, o.windowWidth, o.windowHeight))
+                return fail("--window-size needs a size such as 540x960, from 100 to 10000 pixels a side");
         } else
             return fail("unknown option '" + a + "'");
     }
@@ -212,6 +227,12 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     cfg.dataPath = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     cfg.screenshotDir = opt.screenshotDir;
     cfg.display = opt.headless ? engine::EngineConfig::Display::Offscreen : engine::EngineConfig::Display::Window;
+    if (opt.windowWidth > 0) {
+        cfg.width = opt.windowWidth;
+        cfg.height = opt.windowHeight;
+    } else if (!opt.headless) {
+        cfg.width = cfg.height = 0;  // the window picks a size that fits its screen
+    }
     cfg.drawEveryFrame = !opt.headless;
     cfg.audioDevice = !opt.headless;
     if (!opt.headless) cfg.clock = std::make_unique<engine::RealClock>();
@@ -220,7 +241,7 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     services->speech = engine::makeDesktopSpeech();
     services->systemLanguage =
         opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);
-    services->identity.version = LUMETTO_VERSION;
+    services->identity = gameIdentity();
     cfg.services = std::move(services);
 
     if (std::string why; !writableFolder(cfg.dataPath, &why)) {

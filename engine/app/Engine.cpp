@@ -1,6 +1,7 @@
 #include "engine/app/Engine.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <csignal>
@@ -83,6 +84,12 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
                 err = SDL_GetError();
             }
             if (!backend_) throw std::runtime_error("cannot open a window: " + err);
+#if defined(__SANITIZE_ADDRESS__)
+            // The leak check runs after SDL has unloaded the GL driver, whose blocks then have no
+            // module left to name them by; kept loaded, tests/lsan.supp can name it.
+            for (const char* lib : {"libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+                dlopen(lib, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
         } else {
             backend_ = OffscreenBackend::create(cfg_.width, cfg_.height, &err);
             if (!backend_) throw std::runtime_error("cannot create the offscreen surface: " + err);
@@ -219,6 +226,7 @@ void Engine::pollWindowEvents() {
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_KEYDOWN:
+                if (!e.key.repeat && e.key.keysym.sym == SDLK_F11 && backend_) backend_->toggleFullscreen();
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
@@ -365,10 +373,19 @@ void Engine::frame() {
     time_.time = toSeconds(time_.ticks);
     ++time_.frameCount;
     scheduler_.setClock(time_.ticks, time_.frameCount);
+    // Whoever installed the client this time, its completions count this engine's frames.
+    if (GameServices* gs = services_->gameServices.get()) gs->attachFrameCounter(&time_.frameCount);
 
     pollWindowEvents();
     dispatchInput();
-    for (size_t i = 0; i < frameHooks_.size(); ++i) frameHooks_[i]();
+    {
+        // Index loop: a hook may add another (it runs from the next frame) or remove any.
+        auto& hooks = frameHooks_->hooks;
+        const size_t n = hooks.size();
+        for (size_t i = 0; i < n; ++i)
+            if (auto fn = hooks[i].second) fn();
+        std::erase_if(hooks, [](const auto& h) { return !h.second; });
+    }
 
     if (scene_) {
         auto live = scene_->liveComponents();
@@ -392,6 +409,7 @@ void Engine::frame() {
     // Headless on the manual clock, a frame waits for the answers in flight: the same run gives the same frames.
     if (!clock_->realTime()) http_->settle();
     http_->poll();
+    if (GameServices* gs = services_->gameServices.get()) gs->poll();
     scheduler_.step();
 
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
@@ -400,7 +418,18 @@ void Engine::frame() {
         backend_->present(renderer_->damage());
     }
     if (scene_) scene_->flushDestroyed();
+    applySleepTimeout();
     applySceneChange();
+}
+
+void Engine::applySleepTimeout() {
+    // The desktop's form of keeping the screen on: its screen saver stays off while the game asks never to sleep.
+    if (!sdlVideo_ || appliedSleepTimeout_ == services_->sleepTimeout) return;
+    appliedSleepTimeout_ = services_->sleepTimeout;
+    if (services_->sleepTimeout == kSleepNever)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void Engine::applySceneChange() {
@@ -463,6 +492,21 @@ void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.pus
 void Engine::scheduleScreenshot(const std::string& label, double delay) {
     if (cfg_.screenshotDir.empty() || !backend_) return;
     shots_.push_back({label, time_.time + delay});
+}
+
+void FrameHook::remove() {
+    auto list = list_.lock();
+    list_.reset();
+    if (!list || !id_) return;
+    for (auto& h : list->hooks)
+        if (h.first == id_) h.second = nullptr;
+    id_ = 0;
+}
+
+FrameHook Engine::addFrameHook(std::function<void()> fn) {
+    const uint64_t id = frameHooks_->next++;
+    frameHooks_->hooks.emplace_back(id, std::move(fn));
+    return FrameHook(frameHooks_, id);
 }
 
 void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }

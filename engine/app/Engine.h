@@ -81,6 +81,34 @@ struct DataFolderError : std::runtime_error {
 // Set from a SIGTERM or SIGINT handler: the run ends after the frame in progress.
 void requestQuitFromSignal();
 
+// Keeps a frame hook installed; the hook goes when this handle goes (or the engine does first).
+class [[nodiscard]] FrameHook {
+public:
+    FrameHook() = default;
+    FrameHook(FrameHook&& o) noexcept : list_(std::move(o.list_)), id_(std::exchange(o.id_, 0)) {}
+    FrameHook& operator=(FrameHook&& o) noexcept {
+        if (this != &o) {
+            remove();
+            list_ = std::move(o.list_);
+            id_ = std::exchange(o.id_, 0);
+        }
+        return *this;
+    }
+    ~FrameHook() { remove(); }
+    void remove();
+
+    struct List {
+        std::vector<std::pair<uint64_t, std::function<void()>>> hooks;  // an emptied function is a removed hook
+        uint64_t next = 1;
+    };
+
+private:
+    friend class Engine;
+    FrameHook(std::weak_ptr<List> list, uint64_t id) : list_(std::move(list)), id_(id) {}
+    std::weak_ptr<List> list_;
+    uint64_t id_ = 0;
+};
+
 struct EngineConfig {
     std::string packagePath;        // the app package (zip or folder)
     std::string dataPath;           // the app's private storage; empty = a store in memory
@@ -154,7 +182,7 @@ public:
     const std::vector<std::string>& screenshotsWritten() const { return screenshots_; }
 
     // Called at the start of every frame, after input (autoplay uses it).
-    void addFrameHook(std::function<void()> fn) { frameHooks_.push_back(std::move(fn)); }
+    FrameHook addFrameHook(std::function<void()> fn);
 
     // The active object whose path ends with pathSuffix ("VerticalLayout/ButtonAbout"), the one drawn on
     // top where several match; nullptr when none.
@@ -178,6 +206,7 @@ private:
     GameObject* hitTest(float x, float y);
     std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
+    void applySleepTimeout();
     void writePendingCaptures();
     bool screenshotDue() const;
     void replaceScene(const std::string& name);
@@ -208,9 +237,10 @@ private:
     std::vector<std::string> screenshots_;
     std::unordered_map<std::string, std::string> templateTexts_;
     int shotCounter_ = 0;
-    std::vector<std::function<void()>> frameHooks_;
+    std::shared_ptr<FrameHook::List> frameHooks_ = std::make_shared<FrameHook::List>();
     std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
+    std::optional<int> appliedSleepTimeout_;
     bool traceInput_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;

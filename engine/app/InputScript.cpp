@@ -21,7 +21,7 @@ std::optional<Key> keyFromName(const std::string& name) {
 
 InputScript::InputScript(Engine& engine, std::vector<Step> steps) : engine_(engine), steps_(std::move(steps)) {
     std::stable_sort(steps_.begin(), steps_.end(), [](const Step& a, const Step& b) { return a.at < b.at; });
-    engine_.addFrameHook([this] { onFrame(); });
+    hook_ = engine_.addFrameHook([this] { onFrame(); });
 }
 
 bool InputScript::parse(const std::string& text, std::string& name, double& at) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/Engine.h"
 #include "engine/app/Input.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ private:
     Engine& engine_;
     std::vector<Step> steps_;
     size_t next_ = 0;
+    FrameHook hook_;
 };
 
 }  // namespace engine

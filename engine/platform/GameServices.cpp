@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -50,7 +49,7 @@ std::string SavedGame::toString() const {
     return s.str();
 }
 
-uint64_t GameServices::now() const { return Engine::hasCurrent() ? Engine::current().time().frameCount : polls_; }
+uint64_t GameServices::now() const { return frames_ ? *frames_ : polls_; }
 
 void GameServices::later(std::function<void()> fn) { pending_.push_back({now(), std::move(fn)}); }
 

@@ -80,6 +80,9 @@ public:
     // Runs the completions of the calls made before this frame, in call order. Completions queued
     // while it runs wait for the next frame.
     void poll();
+    // The owner's frame counter, read when a call is made (the engine attaches its own); without one,
+    // each poll counts as a frame.
+    void attachFrameCounter(const uint64_t* frames) { frames_ = frames; }
     bool hasPending() const { return !pending_.empty(); }
 
 protected:
@@ -93,7 +96,8 @@ private:
         std::function<void()> fn;
     };
     std::vector<Pending> pending_;
-    uint64_t polls_ = 0;  // the frame count when no engine runs
+    uint64_t polls_ = 0;  // the frame count when no counter is attached
+    const uint64_t* frames_ = nullptr;
 };
 
 // Records every call as a line ("reportProgress CgkIabc 100") and answers as a service would:

@@ -12,6 +12,7 @@
 #include "device/Util.h"
 #include "engine/render/sdl/Backend.h"
 #include "i18n/Idioma.h"
+#include "online/NoticeFormat.h"
 
 namespace fs = std::filesystem;
 using engine::AndroidBridge;
@@ -182,8 +183,9 @@ void Util::goToRateApp(const std::string& pakage) {
     } else if (Platform::isIPhone()) {
         goToURL("itms-apps://" + iosStoreHost() + "/app/id" + getIphoneId(pakage));
     } else {
-        // No desktop opens market:// links: the store's web page of the package instead.
-        goToURL(googlePlayWeb() + "/store/apps/details?id=" + pakage);
+        // No desktop opens market:// links: the store's web page of the package instead. A notice's
+        // package comes from the server, so it goes in escaped.
+        goToURL(googlePlayWeb() + "/store/apps/details?id=" + notice::percentEncode(pakage));
     }
 }
 

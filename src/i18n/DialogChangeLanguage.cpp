@@ -75,6 +75,7 @@ void DialogChangeLanguage::setButtonAction(const std::string& idioma) {
     if (auto* tts = TextToSpeechZorvan::instance()) tts->inicializeSpeaker();
     Logs::info("changeIdioma() " + Idioma::getIdioma());
     setFlag();
+    if (engine::GameObject* d = dialog(); d && d->activeInHierarchy()) DialogShown::notify(gameObject());  // the new choice
 }
 
 void DialogChangeLanguage::setButtonsColor() {

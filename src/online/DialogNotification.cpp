@@ -342,8 +342,9 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         std::string s = missatge;
         replaceAll(s, ": ", "#");
         const std::vector<std::string> parts = StringUtil::split(s, '#');
-        title = parts.at(0);
-        message = parts.at(1);  // a link notice without its second part is refused here
+        if (parts.size() < 2) throw std::runtime_error("link notice '" + missatge + "' has no \": \" before its link");
+        title = parts[0];
+        message = parts[1];
     }
     setText(body->find(kTitle), title);
     engine::GameObject* messageObject = body->find(kMessage);
@@ -392,6 +393,7 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         buttons_[i]->onClick.addListener([this, a = actions[i]] { (this->*a)(); });
     }
     body->setActive(true);
+    engine().captureShown(gameObject());
 }
 
 void DialogNotification::pressMain() {

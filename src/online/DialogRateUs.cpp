@@ -2,6 +2,7 @@
 
 #include "common/Prefs.h"
 #include "device/Util.h"
+#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
 #include "online/DialogNotification.h"
 
@@ -31,6 +32,7 @@ void DialogRateUs::start() {
 
     if (!body) return;
     body->setActive(true);
+    engine().captureShown(gameObject());
     auto button = [this](const char* path) -> engine::Button* {
         engine::GameObject* go = body->find(path);
         return go ? go->getComponent<engine::Button>() : nullptr;

@@ -3,10 +3,9 @@
 
 #include "engine/platform/GameServices.h"
 
-// The process-wide game-services client, for the game's static classes. Whoever creates the engine may
-// install one (tests install a recording fake); otherwise the first use makes a LocalGameServices.
-// The client is polled from a frame hook of the engine that was running when it was installed; when
-// that engine is gone, the next use makes a fresh local client for the engine now running.
+// The running engine's game-services client, for the game's static classes. The engine's Services own
+// it and the frame polls it; whoever creates the engine may install one (tests install a recording
+// fake), otherwise the first use makes a LocalGameServices in the engine's data folder.
 class GameServicesClient {
 public:
     static engine::GameServices& get();

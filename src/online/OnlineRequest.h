@@ -1,7 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "engine/io/HttpClient.h"
@@ -9,9 +7,8 @@
 
 namespace online {
 
-// co_await online::get(url, maxBytes) inside a timed sequence: a GET on the running engine's HTTP
-// client whose response comes back into the sequence. A body over maxBytes is a connection failure.
-// A sequence that ends while waiting cancels its request.
+// co_await online::get(url, maxBytes) inside a timed sequence: the engine's awaitable GET, with a body
+// over maxBytes turned into a connection failure so that nothing larger is parsed or stored.
 class Get {
 public:
     Get(std::string url, size_t maxBytes);

@@ -126,7 +126,8 @@ TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
 }
 
 TEST_F(AutoplayRun, BadCommandLinesExitWithStatusTwo) {
-    for (const char* args : {"--no-such-option", "--mode 9", "--accuracy 1.5", "--autoplay", "--frames x"}) {
+    for (const char* args : {"--no-such-option", "--mode 9", "--accuracy 1.5", "--autoplay", "--frames x",
+                             "--window-size 540", "--window-size 50x960", "--window-size 540x-9"}) {
         PlayerRun r = play(data, args);
         EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 2) << args;
     }

@@ -27,12 +27,14 @@ PlayerRun drive(const fs::path& dir, const std::string& args) {
     return r;
 }
 
-bool shot(const fs::path& dir, const std::string& suffix) {
+int shots(const fs::path& dir, const std::string& suffix) {
     std::error_code ec;
+    int n = 0;
     for (auto& e : fs::directory_iterator(dir / "shots", ec))
-        if (e.path().filename().string().ends_with(suffix)) return true;
-    return false;
+        if (e.path().filename().string().ends_with(suffix)) ++n;
+    return n;
 }
+bool shot(const fs::path& dir, const std::string& suffix) { return shots(dir, suffix) > 0; }
 
 class DriveTest : public ::testing::Test {
 protected:
@@ -57,7 +59,7 @@ TEST_F(DriveTest, TheBackKeyLeavesTheGameScreen) {
     EXPECT_EQ(r.status, 0) << r.err;
     // The start screen opens again after the game screen.
     EXPECT_TRUE(shot(dir, "-GameScene.png"));
-    EXPECT_TRUE(shot(dir, "003-MainScene.png")) << r.err;
+    EXPECT_EQ(shots(dir, "-MainScene.png"), 2) << r.err;
 }
 
 TEST_F(DriveTest, MalformedStepsAreRefusedWithTheirFormat) {

@@ -2,6 +2,7 @@
 // two-answer game cannot afford (a word of the right answer in the question, one answer much longer).
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr size_t kMinWord = 4;      // shorter words ("the", "of", "la") say nothing
+constexpr size_t kMinWord = 4;         // shorter words ("the", "of", "la") say nothing
 constexpr size_t kComparedPrefix = 6;  // "Egypt" in "Egyptian", "Pharaon" in "pharaonique"
 constexpr size_t kLongerBy = 15;       // "Au" and "Gold" are fine, a phrase against a name is not
 

@@ -24,6 +24,8 @@ public:
     // Call after drawing and before present(): presenting may discard the back buffer.
     virtual SDL_Surface* capture() = 0;
     virtual bool isHeadless() const = 0;
+    // Between a window and full screen; nothing where there is no window.
+    virtual void toggleFullscreen() {}
 };
 
 // Reads the renderer's current target into a new RGBA32 surface of w x h, or nullptr.

@@ -2,9 +2,11 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "engine/core/Log.h"
 
@@ -54,6 +56,11 @@ std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, 
         if (error) *error = std::string("no display (SDL found only its ") + driver + " video driver)";
         return nullptr;
     }
+    if (w <= 0 || h <= 0) {
+        SDL_Rect usable{0, 0, 540, 960};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        std::tie(w, h) = fitToScreen(usable.w, usable.h);
+    }
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
@@ -93,6 +100,19 @@ std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, 
         return r;
     }
     return std::unique_ptr<Backend>(new WindowBackend(window, renderer, software));
+}
+
+std::pair<int, int> WindowBackend::fitToScreen(int usableW, int usableH) {
+    constexpr int kFrame = 48;  // title bar and borders
+    const int availW = std::max(usableW, 90), availH = std::max(usableH - kFrame, 160);
+    if (availW >= 540 && availH >= 960) return {540, 960};
+    int h = std::min(availH, availW * 16 / 9);
+    return {h * 9 / 16, h};
+}
+
+void WindowBackend::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 WindowBackend::~WindowBackend() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/render/sdl/Backend.h"
 
@@ -12,10 +13,13 @@ namespace engine {
 // LUMETTO_RENDERER=software or =gl forces either.
 class WindowBackend final : public Backend {
 public:
-    // nullptr, with SDL's reason in *error, when there is no display.
+    // nullptr, with SDL's reason in *error, when there is no display. A size of 0 x 0 fits the screen.
     static std::unique_ptr<Backend> create(const std::string& title, int w, int h, std::string* error);
     // "software" or "gl": what the environment asks for, else what the machine has.
     static std::string chooseRenderer();
+    // A portrait 9:16 window for a screen area of usableW x usableH: 540 x 960 where that fits with
+    // room for the window's frame, else the largest that does.
+    static std::pair<int, int> fitToScreen(int usableW, int usableH);
     ~WindowBackend() override;
 
     SDL_Renderer* renderer() override { return renderer_; }
@@ -26,6 +30,7 @@ public:
     bool keepsPixels() const override { return software_; }
     SDL_Surface* capture() override;
     bool isHeadless() const override { return false; }
+    void toggleFullscreen() override;
     SDL_Window* window() const { return window_; }
 
 private:

@@ -48,7 +48,7 @@ TEST_F(InputScriptTest, PressesTapTheTopmostActiveObjectWhosePathEndsAsGiven) {
 TEST_F(InputScriptTest, KeysArriveAsKeyPressesOfTheFrame) {
     InputScript script(*eng, {{0.25, "", Key::Escape}, {0.25, "", Key::Right}});
     bool escapeSeen = false, rightSeen = false;
-    eng->addFrameHook([&] {
+    auto hook = eng->addFrameHook([&] {
         escapeSeen = escapeSeen || eng->input().keyDown(Key::Escape);
         rightSeen = rightSeen || eng->input().keyDown(Key::Right);
     });

@@ -15,19 +15,22 @@ class GameServicesTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        eng->addFrameHook([this] { fake.poll(); });
+        // Owned by the engine's services, polled by its frame.
+        auto f = std::make_unique<RecordingGameServices>();
+        fake = f.get();
+        eng->services().gameServices = std::move(f);
     }
     uint64_t frame() const { return eng->time().frameCount; }
-    RecordingGameServices fake;
+    RecordingGameServices* fake = nullptr;
 };
 
 TEST_F(GameServicesTest, ACompletionRunsOnTheFrameAfterTheCallAndNotBefore) {
     frames(3);
-    fake.activated = fake.signedIn = true;
+    fake->activated = fake->signedIn = true;
     const uint64_t called = frame();
     uint64_t doneAt = 0;
     bool result = false;
-    fake.reportScore(42, "board", [&](bool ok) {
+    fake->reportScore(42, "board", [&](bool ok) {
         doneAt = frame();
         result = ok;
     });
@@ -44,7 +47,7 @@ TEST_F(GameServicesTest, ACallFromAPressStillWaitsForTheNextFrame) {
     uint64_t calledAt = 0, doneAt = 0;
     find("B")->getComponent<engine::Button>()->onClick.addListener([&] {
         calledAt = frame();
-        fake.signIn([&](bool) { doneAt = frame(); });
+        fake->signIn([&](bool) { doneAt = frame(); });
     });
     eng->input().injectTap(540, 960);
     frames(4);
@@ -54,10 +57,10 @@ TEST_F(GameServicesTest, ACallFromAPressStillWaitsForTheNextFrame) {
 
 TEST_F(GameServicesTest, CallsMadeFromACompletionWaitForTheFollowingFrame) {
     std::vector<uint64_t> done;
-    fake.signIn([&](bool) {
+    fake->signIn([&](bool) {
         done.push_back(frame());
-        fake.showAchievements();
-        fake.reportProgress("a", 100, [&](bool) { done.push_back(frame()); });
+        fake->showAchievements();
+        fake->reportProgress("a", 100, [&](bool) { done.push_back(frame()); });
     });
     frames(3);
     ASSERT_EQ(done.size(), 2u);
@@ -67,8 +70,8 @@ TEST_F(GameServicesTest, CallsMadeFromACompletionWaitForTheFollowingFrame) {
 TEST_F(GameServicesTest, AThrowingCompletionDoesNotStopTheOthers) {
     expectError("game services: a completion failed: boom");
     bool second = false;
-    fake.signIn([](bool) { throw std::runtime_error("boom"); });
-    fake.signIn([&](bool) { second = true; });
+    fake->signIn([](bool) { throw std::runtime_error("boom"); });
+    fake->signIn([&](bool) { second = true; });
     EXPECT_NO_THROW(frames(1));
     EXPECT_TRUE(second);
 }
@@ -76,16 +79,16 @@ TEST_F(GameServicesTest, AThrowingCompletionDoesNotStopTheOthers) {
 TEST_F(GameServicesTest, TheFakeRecordsEveryCallAsALineAndReportsFailWhileSignedOut) {
     std::vector<bool> outcomes;
     auto keep = [&](bool ok) { outcomes.push_back(ok); };
-    fake.activate();
-    fake.setDebugLogging(false);
-    fake.reportProgress("CgkIx", 100, keep);
-    fake.reportProgress("CgkIy", 12.5, keep);
-    fake.reportScore(-7, "CgkIlb", keep);
-    fake.incrementAchievement("CgkIz", 3, keep);
-    fake.showLeaderboards();
-    fake.showLeaderboard("CgkIlb");
-    fake.showAchievements();
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"activate", "debugLogging off", "reportProgress CgkIx 100",
+    fake->activate();
+    fake->setDebugLogging(false);
+    fake->reportProgress("CgkIx", 100, keep);
+    fake->reportProgress("CgkIy", 12.5, keep);
+    fake->reportScore(-7, "CgkIlb", keep);
+    fake->incrementAchievement("CgkIz", 3, keep);
+    fake->showLeaderboards();
+    fake->showLeaderboard("CgkIlb");
+    fake->showAchievements();
+    EXPECT_EQ(fake->calls, (std::vector<std::string>{"activate", "debugLogging off", "reportProgress CgkIx 100",
                                                     "reportProgress CgkIy 12.5", "reportScore CgkIlb -7",
                                                     "increment CgkIz 3", "showLeaderboards",
                                                     "showLeaderboard CgkIlb", "showAchievements"}));
@@ -96,17 +99,17 @@ TEST_F(GameServicesTest, TheFakeRecordsEveryCallAsALineAndReportsFailWhileSigned
 TEST_F(GameServicesTest, TheFakeSignsInWithTheOutcomeItWasGiven) {
     for (auto outcome : {RecordingGameServices::SignInOutcome::Failure, RecordingGameServices::SignInOutcome::Cancel,
                          RecordingGameServices::SignInOutcome::Success}) {
-        fake.signInOutcome = outcome;
+        fake->signInOutcome = outcome;
         int calls = 0;
         bool ok = false;
-        fake.signIn([&](bool r) {
+        fake->signIn([&](bool r) {
             ++calls;
             ok = r;
         });
         frames(2);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(ok, outcome == RecordingGameServices::SignInOutcome::Success);
-        EXPECT_EQ(fake.isSignedIn(), ok);
+        EXPECT_EQ(fake->isSignedIn(), ok);
     }
 }
 

@@ -177,6 +177,7 @@ TEST_F(UtilShareTest, StorePageFollowsThePlatformAndTheStoreThatInstalledTheApp)
         // A desktop cannot open market:// links: the web store page of the package.
         {PlatformKind::Desktop, "com.amazon.venezia", kPackage, "https://play.google.com/store/apps/details?id=com.zorvan.lumetto"},
         {PlatformKind::EditorWindows, "", "com.zorvan.other", "https://play.google.com/store/apps/details?id=com.zorvan.other"},
+        {PlatformKind::Desktop, "", "com.x y&id=z", "https://play.google.com/store/apps/details?id=com.x%20y%26id%3Dz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(kindName(c.kind)) + ", installer '" + c.installer + "', " + c.package);

@@ -499,3 +499,28 @@ TEST_F(CanvasGamePictures, EveryFrameOfAnswersMatchesAFullRepaint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CanvasGamePictures, TheTickTheCrossAndTheTooSlowBannerAreDrawnNotOnlyColoured) {
+    const engine::Color white{1, 1, 1, 1}, bannerRed = ColorUtil::hexToColor("e53935");
+    auto topOf = [](const engine::GameObject* g) {
+        auto r = g->worldRect();
+        return std::pair{r.x + r.w / 2, r.y + r.h * 0.15f};  // inside the white disc, clear of the mark
+    };
+    for (bool right : {true, false}) {
+        const int pressed = right ? game->correctAnswer : 1 - game->correctAnswer;
+        ButtonAnswer* b = game->getButton(pressed);
+        game->buttonClick(pressed);
+        eng->runSeconds(0.95);
+        auto [x, y] = topOf(right ? b->iconCorrect.get() : b->iconIncorrect.get());
+        EXPECT_TRUE(near(capture(right ? "tick" : "cross", x, y), white)) << (right ? "tick" : "cross");
+        eng->runSeconds(1.0);
+    }
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    eng->runSeconds(0.5);  // over the next question
+    engine::RectF r = game->bannerTooSlow->worldRect();
+    EXPECT_TRUE(near(capture("too-slow", r.x + r.w * 0.9f, r.y + r.h / 2), bannerRed));
+}
+
+}  // namespace

@@ -199,3 +199,33 @@ TEST(EspeakVoiceTest, RussianAndThaiAreSpokenByTheirOwnVoicesIntoANonSilentFile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextToSpeechTest, TheGameScreensSpeakerReadsTheQuestionOnScreenOnce) {
+    TextToSpeechZorvan::saveSound(true);
+    prefs().setString("IDIOMA", "th");
+    expectError("no question to show");  // this engine has no question pack installed
+    eng->openScene("GameScene");
+    frames(2);
+    auto* button = find("Canvas/Speak/ButtonSpeak");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->activeInHierarchy());
+    EXPECT_EQ(calls(), (std::vector<std::string>{"init th-TH com.google.android.tts"})) << "the screen's service starts";
+    auto r = button->worldRect();
+    EXPECT_GE(std::min(r.w, r.h), 144.f);
+    comp<engine::Text>("Canvas/QuestionCard/Text")->setText("Q?");
+    comp<engine::Text>("Canvas/Answer1/Text")->setText("A");
+    comp<engine::Text>("Canvas/Answer2/Text")->setText("B");
+    calls().clear();
+    eng->input().injectTap(r.x + r.w / 2, r.y + r.h / 2);
+    frames(3);
+    EXPECT_EQ(calls(), (std::vector<std::string>{"init th-TH com.google.android.tts", "stop", "speak Q? A. B."}));
+    // Nothing on screen to read: it only silences.
+    for (auto* t : {"Canvas/QuestionCard/Text", "Canvas/Answer1/Text", "Canvas/Answer2/Text"}) comp<engine::Text>(t)->setText("");
+    calls().clear();
+    comp<ButtonSpeak>("Canvas/Speak")->readQuestion();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"stop"}));
+}
+
+}  // namespace

@@ -31,12 +31,8 @@ protected:
         Config::reset();
         PlayGames::resetStatics();
         switchWas = PlayGames::isSaveClound;
-        previousSink = engine::log::setSink([this](engine::log::Level level, const std::string& line) {
-            logged.push_back((level == engine::log::Level::Warning ? "warn " : "") + line);
-        });
     }
     void TearDown() override {
-        engine::log::setSink(previousSink);
         PlayGames::isSaveClound = switchWas;
         GameServicesClient::reset();
         PlayGames::resetStatics();
@@ -48,7 +44,16 @@ protected:
         GameServicesClient::set(std::move(f));
         return *fake;
     }
-    bool wasLogged(const std::string& line) const { return std::count(logged.begin(), logged.end(), line) > 0; }
+    // Every line so far, a warning marked "warn ".
+    Strings lines() const {
+        Strings out;
+        for (auto& [level, t] : logged) out.push_back((level == engine::log::Level::Warning ? "warn " : "") + t);
+        return out;
+    }
+    bool wasLogged(const std::string& line) const {
+        const Strings l = lines();
+        return std::count(l.begin(), l.end(), line) > 0;
+    }
     // The saved games of game_services.db: name and data.
     std::vector<std::pair<std::string, std::string>> savedGames() {
         std::vector<std::pair<std::string, std::string>> out;
@@ -72,8 +77,6 @@ protected:
 
     bool switchWas = false;
     engine::RecordingGameServices* fake = nullptr;
-    Strings logged;
-    engine::log::Sink previousSink;
 };
 
 }  // namespace
@@ -125,7 +128,7 @@ TEST_F(CloudSaveTest, SavingSignedOutDoesNothingAndANamelessSelectionGetsADatedN
     PlayGames::SaveToCloud();
     frames(2);
     EXPECT_TRUE(f.calls.empty());
-    EXPECT_TRUE(logged.empty());
+    EXPECT_TRUE(lines().empty());
 
     f.signedIn = true;
     f.selectOutcome = engine::SelectUIStatus::SavedGameSelected;

@@ -8,6 +8,7 @@
 #include "game/StringUtil.h"
 #include "i18n/TextScript.h"
 #include "coins/DailyCoinsManager.h"
+#include "src/online/ClaimedPng.h"
 #include "src/online/OnlineFixture.h"
 #include "online/PngCodec.h"
 
@@ -21,15 +22,6 @@ std::string png(int w, int h) {
     return std::string(b.begin(), b.end());
 }
 
-// A PNG signature and header that claim w x h, and nothing after them.
-std::string claimedPng(uint32_t w, uint32_t h) {
-    std::string b = "\x89PNG\r\n\x1a\n";
-    b += std::string("\0\0\0\x0dIHDR", 8);
-    for (uint32_t v : {w, h})
-        for (int s = 24; s >= 0; s -= 8) b += char(uint8_t(v >> s));
-    b += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
-    return b;
-}
 
 std::string base64(const std::string& bytes) { return engine::crypto::base64Encode({bytes.begin(), bytes.end()}); }
 
@@ -66,7 +58,7 @@ TEST_F(DialogNotificationTest, TheFirstStartShowsNothingMarksTheInstallationAndP
     EXPECT_EQ(service.targets()[0], "/notification?package=com.zorvan.lumetto&platform=LinuxPlayer&language=en"
                                     "&lastDialogId=9&version=010&lang=en");
     EXPECT_EQ(stored(), "41;1;com.zorvan.lumetto;Please update;;");
-    EXPECT_TRUE(logged("/notification?package=com.zorvan.lumetto"));  // the address reaches the platform log
+    EXPECT_TRUE(wasLogged("/notification?package=com.zorvan.lumetto"));  // the address reaches the platform log
 
     // The next start shows the notice received by this one, and asks with its id.
     start();
@@ -77,6 +69,9 @@ TEST_F(DialogNotificationTest, TheFirstStartShowsNothingMarksTheInstallationAndP
 
 TEST_F(DialogNotificationTest, EachTypeGetsItsButtonsTitleAndMessage) {
     seenBefore();
+    expectError("notice type 'x' is not a 16-bit number");
+    expectError("notice type '70000' is not a 16-bit number");
+    expectError("link notice 'A link notice without its link' has no \": \" before its link");
     const struct {
         const char* notice;
         bool shown;
@@ -153,7 +148,7 @@ TEST_F(DialogNotificationTest, ButtonsMarkOpenAndPutOffAsTheirTypeSays) {
         start();
         EXPECT_EQ(noticeShown(), !c.neverAgain && !c.putOff);
     }
-    EXPECT_TRUE(logged("link 'file:///etc/passwd' is not an http or https address; not opened"));
+    EXPECT_TRUE(wasLogged("link 'file:///etc/passwd' is not an http or https address; not opened"));
 }
 
 TEST_F(DialogNotificationTest, APutOffLastsTheRestOfTheDayUnlessANewNoticeArrives) {
@@ -201,6 +196,7 @@ TEST_F(DialogNotificationTest, AnswersWithoutFiveFieldsAndFailedRequestsLeaveThe
         start();
         EXPECT_EQ(stored(), kept);
     }
+    EXPECT_TRUE(wasLogged("over the limit of 1048576; taken as a failed request"));
     // No service: nothing is asked, nothing changes.
     Config::set("pathNotification", "");
     const size_t asked = service.targets().size();
@@ -246,11 +242,12 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
         start();
         EXPECT_EQ(stored(), notice);
     }
-    EXPECT_TRUE(logged("the image claims 60000 x 60000 pixels"));
+    EXPECT_TRUE(wasLogged("the image claims 60000 x 60000 pixels"));
 }
 
 TEST_F(DialogNotificationTest, Base64ToSpriteRefusesBadOrOversizedDataWithItsErrorLine) {
     DialogNotification::debug = true;
+    expectError("DialogN: ERROR al carregar la imatge: ");
     load(kOnlineScreen);
     const struct {
         const char* name;
@@ -267,10 +264,10 @@ TEST_F(DialogNotificationTest, Base64ToSpriteRefusesBadOrOversizedDataWithItsErr
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        log.clear();
+        logged.clear();
         auto sprite = DialogNotification::Base64ToSprite(c.text);
         EXPECT_EQ(bool(sprite), c.ok);
-        EXPECT_EQ(logged("DialogN: ERROR al carregar la imatge: "), !c.ok);
+        EXPECT_EQ(wasLogged("DialogN: ERROR al carregar la imatge: "), !c.ok);
         if (sprite) {
             EXPECT_EQ(sprite->width, 64);
             EXPECT_EQ(sprite->height, 32);
@@ -283,9 +280,9 @@ TEST_F(DialogNotificationTest, WithDebugOffTheComponentWritesNoLinesOfItsOwn) {
     start();
     start();
     EXPECT_TRUE(noticeShown());
-    EXPECT_FALSE(logged("DialogN: "));
+    EXPECT_FALSE(wasLogged("DialogN: "));
     DialogNotification::debug = true;
     start();
-    EXPECT_TRUE(logged("DialogN: Consulta: "));
+    EXPECT_TRUE(wasLogged("DialogN: Consulta: "));
     EXPECT_NE(service.targets().back().find("&platform=NO&"), std::string::npos);
 }

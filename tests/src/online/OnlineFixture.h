@@ -113,12 +113,8 @@ protected:
         DialogNotification::debug = false;
         DialogNotification::shaMostrat = false;
         setNow(2024, 3, 10, 15, 0, 0);
-        previousSink_ = engine::log::setSink([this](engine::log::Level level, const std::string& line) {
-            log.push_back({level, line});
-        });
     }
     void TearDown() override {
-        engine::log::setSink(previousSink_);
         DialogNotification::clock = nullptr;
         DialogRateUs::clock = nullptr;
         DialogNotification::debug = false;
@@ -152,16 +148,12 @@ protected:
     engine::GameObject* body() { return find("Canvas/DialogNotification/Body"); }
     bool noticeShown() { return body() && body()->activeSelf(); }
     DialogNotification* notice() { return comp<DialogNotification>("Canvas/DialogNotification"); }
-    bool logged(const std::string& part) const {
-        for (auto& [level, line] : log)
+    bool wasLogged(const std::string& part) const {
+        for (auto& [level, line] : logged)
             if (line.find(part) != std::string::npos) return true;
         return false;
     }
 
     NoticeService service;
     std::time_t now = 0;
-    std::vector<std::pair<engine::log::Level, std::string>> log;
-
-private:
-    engine::log::Sink previousSink_;
 };

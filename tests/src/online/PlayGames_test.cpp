@@ -42,6 +42,9 @@ protected:
         EngineFixture::SetUp();
         Config::reset();
         PlayGames::resetStatics();
+        // Sign-in and screens as the Part has them, with cloud save off; CloudSave_test covers it on.
+        cloudWas = PlayGames::isSaveClound;
+        PlayGames::isSaveClound = false;
         newProcess();
         previousSink = engine::log::setSink([this](engine::log::Level level, const std::string& line) {
             if (level == engine::log::Level::Info) logged.push_back(line);
@@ -51,6 +54,7 @@ protected:
         engine::log::setSink(previousSink);
         GameServicesClient::reset();
         PlayGames::resetStatics();
+        PlayGames::isSaveClound = cloudWas;
         Config::reset();
         EngineFixture::TearDown();
     }
@@ -77,6 +81,7 @@ protected:
     size_t signIns() const { return size_t(std::count(fake->calls.begin(), fake->calls.end(), "signIn")); }
 
     RecordingGameServices* fake = nullptr;
+    bool cloudWas = false;
     Strings logged;
     engine::log::Sink previousSink;
 };
@@ -226,15 +231,12 @@ TEST_F(PlayGamesTest, AScreenWithoutTheNamedControlsStillActivatesAndSignsIn) {
 }
 
 TEST_F(PlayGamesTest, WithCloudSaveOffTheCloudLoadButtonKeepsItsLookAndDoesNothing) {
-    const bool was = PlayGames::isSaveClound;
-    PlayGames::isSaveClound = false;
     load(kStartScreen);
     frames(2);
     fake->calls.clear();
     EXPECT_TRUE(find("Canvas/ButtonSave")->activeSelf());
     tap(kSaveX, kSaveY);
     EXPECT_TRUE(fake->calls.empty());
-    PlayGames::isSaveClound = was;
 }
 
 // ---- screens ----

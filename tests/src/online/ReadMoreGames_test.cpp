@@ -12,12 +12,12 @@ class ReadMoreGamesTest : public OnlineFixture {
 protected:
     std::vector<std::string> infoLines() {
         std::vector<std::string> out;
-        for (auto& [level, line] : log)
+        for (auto& [level, line] : logged)
             if (level == engine::log::Level::Info) out.push_back(line);
         return out;
     }
     void open() {
-        log.clear();
+        logged.clear();
         load(kScreen);
         settle();
     }

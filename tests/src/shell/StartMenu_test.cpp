@@ -93,8 +93,8 @@ TEST_F(StartMenuTest, EveryEntryClosesTheMenuBeforeItsAction) {
         const char* entry;
         std::string url;
     } cases[] = {{"ButtonSendMail", ""},  // the report e-mail, filled in below
-                 {"ButtonRate", "market://search?q=Zorvan Games"},
-                 {"ButtonMyAPPs", "market://search?q=Zorvan Games"}};
+                 {"ButtonRate", "https://play.google.com/store/apps/details?id=com.zorvan.lumetto"},
+                 {"ButtonMyAPPs", "https://play.google.com/store/apps/developer?id=Zorvan+Games"}};
     for (auto& c : cases) {
         makeEngine();
         Idioma::resetTranslations();

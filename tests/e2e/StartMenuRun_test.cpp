@@ -1,0 +1,81 @@
+// The real program on the start screen, driven with --press: the language picker, the about dialog and
+// the daily coins, read back from its screenshots and its prefs.db.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "coins/DailyCoinsManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartMenuRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("lumetto-menu-run-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int run(const std::string& args) {
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(LUMETTO_PLAYER) +
+                                "' --headless --data-dir '" + (dir / "data").string() + "' --screenshot-dir '" +
+                                (dir / "shots").string() + "' --system-language en " + args + " >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string pref(const std::string& key) {
+        sqlite3* h = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((dir / "data" / "prefs.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
+                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(h);
+        return out;
+    }
+    int shots(const std::string& suffix) {
+        int n = 0;
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(dir / "shots", ec)) n += e.path().filename().string().ends_with(suffix);
+        return n;
+    }
+    fs::path dir;
+};
+
+TEST_F(StartMenuRunTest, TheMenuReachesTheLanguagePickerAndAFlagStoresItsLanguage) {
+    ASSERT_EQ(run("--press ButtonMenu@1 --press VerticalLayout/ButtonLanguage@2 --press Flag_fr@3 --seconds 5"), 0);
+    EXPECT_EQ(pref("IDIOMA"), "fr");
+    // Shown, then shown again with the new choice.
+    EXPECT_EQ(shots("-DialogChangeLanguage.png"), 2);
+}
+
+TEST_F(StartMenuRunTest, TheMenuShowsTheAboutDialog) {
+    ASSERT_EQ(run("--press ButtonMenu@1 --press VerticalLayout/ButtonAbout@2 --seconds 3"), 0);
+    EXPECT_EQ(shots("-DialogAbout.png"), 1);
+}
+
+TEST_F(StartMenuRunTest, AFirstStartPaysTheDailyTenOnceAndASecondStartTheSameDayNothing) {
+    ASSERT_EQ(run("--seconds 5"), 0);
+    EXPECT_EQ(shots("-CanvasToastDailyCoins.png"), 1);
+    EXPECT_EQ(pref("game_coins"), "260");  // 250 for the first start, 10 for the day
+    const std::string today = std::to_string(DailyCoinsManager::midnightTicks(std::time(nullptr)));
+    if (pref("dailyCoins") != today) GTEST_SKIP() << "the run crossed midnight";
+    fs::remove_all(dir / "shots");
+    ASSERT_EQ(run("--seconds 5"), 0);
+    EXPECT_EQ(pref("game_coins"), "260");
+    EXPECT_EQ(shots("-CanvasToastDailyCoins.png"), 0);
+    EXPECT_EQ(pref("dailyCoins"), today);
+}
+
+}  // namespace
