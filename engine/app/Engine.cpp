@@ -412,7 +412,18 @@ void Engine::frame() {
         backend_->present(renderer_->damage());
     }
     if (scene_) scene_->flushDestroyed();
+    applySleepTimeout();
     applySceneChange();
+}
+
+void Engine::applySleepTimeout() {
+    // The desktop's form of keeping the screen on: its screen saver stays off while the game asks never to sleep.
+    if (!sdlVideo_ || appliedSleepTimeout_ == services_->sleepTimeout) return;
+    appliedSleepTimeout_ = services_->sleepTimeout;
+    if (services_->sleepTimeout == kSleepNever)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void Engine::applySceneChange() {

@@ -205,6 +205,7 @@ private:
     GameObject* hitTest(float x, float y);
     std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
+    void applySleepTimeout();
     void writePendingCaptures();
     bool screenshotDue() const;
     void replaceScene(const std::string& name);
@@ -237,6 +238,7 @@ private:
     std::shared_ptr<FrameHook::List> frameHooks_ = std::make_shared<FrameHook::List>();
     std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
+    std::optional<int> appliedSleepTimeout_;
     bool traceInput_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;

@@ -143,7 +143,7 @@ const SpriteCache::Source* SpriteCache::source(const std::string& name) {
         SurfacePtr picture = decode(*bytes, false, 0, 0);
         if (!picture) return fail(name, "cannot decode sprite " + name + ": " + IMG_GetError());
         src.w = static_cast<float>(picture->w), src.h = static_cast<float>(picture->h);
-        pictures_.insert(name, std::move(picture));  // a raster sprite's picture is its natural size
+        pictures_.insert(name, std::shared_ptr<SDL_Surface>(picture.release(), SDL_FreeSurface));  // natural size
     }
     return &sources_.emplace(name, std::move(src)).first->second;
 }
@@ -189,23 +189,28 @@ const CachedTexture* SpriteCache::texture(const std::string& name, SDL_FRect& ou
     if (const CachedTexture* t = textures_.find(key)) return t;
 
     const std::string pictureKey = key.substr(0, pictureKeySize);
-    SurfacePtr* picture = pictures_.find(pictureKey);
+    std::shared_ptr<SDL_Surface>* picture = pictures_.find(pictureKey);
     if (!picture) {
         std::optional<std::vector<uint8_t>> reread;
         if (!src->svg) reread = load_ ? load_(name) : std::nullopt;  // evicted since it was first read
         SurfacePtr made = src->svg ? decode(src->svgData, true, rw, rh) : reread ? decode(*reread, false, 0, 0) : nullptr;
         if (!made) return fail(name, "cannot decode sprite " + name + ": " + IMG_GetError());
-        picture = &pictures_.insert(pictureKey, std::move(made));
+        picture = &pictures_.insert(pictureKey, std::shared_ptr<SDL_Surface>(made.release(), SDL_FreeSurface));
     }
-    CachedTexture t = tinted(picture->get(), tint);
+    CachedTexture t = tinted(*picture, tint);
     if (!t.tex) return fail(name, "cannot make a texture for " + name);
     return &textures_.insert(std::move(key), std::move(t));
 }
 
 // Tints are baked in: the software renderer blends a colour-modulated texture several times slower.
-CachedTexture SpriteCache::tinted(SDL_Surface* picture, SDL_Color tint) {
-    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return makeTexture(r_, picture);
-    SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
+CachedTexture SpriteCache::tinted(const std::shared_ptr<SDL_Surface>& picture, SDL_Color tint) {
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+        CachedTexture t = makeTexture(r_, picture.get());
+        t.pixels = picture;
+        return t;
+    }
+    std::shared_ptr<SDL_Surface> copy(
+        SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
     if (!copy) return {};
     for (int y = 0; y < picture->h; ++y) {
         const auto* from =
@@ -218,7 +223,9 @@ CachedTexture SpriteCache::tinted(SDL_Surface* picture, SDL_Color tint) {
                     (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
         }
     }
-    return makeTexture(r_, copy.get());
+    CachedTexture t = makeTexture(r_, copy.get());
+    t.pixels = copy;
+    return t;
 }
 
 const CachedTexture* SpriteCache::tile(SDL_Color c, int w, int h) {

@@ -42,12 +42,12 @@ private:
     };
     const Source* source(const std::string& name);
     std::nullptr_t fail(const std::string& name, const std::string& why);
-    CachedTexture tinted(SDL_Surface* picture, SDL_Color tint);
+    CachedTexture tinted(const std::shared_ptr<SDL_Surface>& picture, SDL_Color tint);
 
     SDL_Renderer* r_;
     ResourceLoader load_;
     Lru<CachedTexture> textures_{kTextures};
-    Lru<SurfacePtr> pictures_{kPictures};
+    Lru<std::shared_ptr<SDL_Surface>> pictures_{kPictures};
     std::unordered_map<std::string, Source> sources_;
     std::unordered_set<std::string> failed_;
 };
