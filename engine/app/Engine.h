@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/app/Audio.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/timing/Task.h"
 #include "engine/timing/Ticks.h"
+#include "engine/ui/Dispatch.h"
 
 struct SDL_Surface;
 
@@ -183,10 +185,6 @@ public:
     // Called at the start of every frame, after input (autoplay uses it).
     FrameHook addFrameHook(std::function<void()> fn);
 
-    // The active object whose path ends with pathSuffix ("VerticalLayout/ButtonAbout"), the one drawn on
-    // top where several match; nullptr when none.
-    GameObject* topmostActive(const std::string& pathSuffix) const;
-
     // Draws the current scene now (tests and benchmarks).
     void drawNow();
 
@@ -201,9 +199,6 @@ private:
     void applySceneChange();
     void dispatchInput();
     void draw();
-    void drawTree(GameObject& g, const RectF& parentRect);
-    GameObject* hitTest(float x, float y);
-    std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
     void applySleepTimeout();
     void writePendingCaptures();
@@ -226,7 +221,7 @@ private:
     std::string pendingScene_;
     std::string emptyName_;
     float viewScale_ = 0.5f, viewX_ = 0, viewY_ = 0;
-    Ref<Object> pressed_;
+    PointerDispatch pointer_;
     std::vector<std::function<void(SDL_Surface*)>> captures_;
     struct PendingShot {
         std::string label;
@@ -234,12 +229,12 @@ private:
     };
     std::vector<PendingShot> shots_;
     std::vector<std::string> screenshots_;
+    std::unordered_map<std::string, std::string> templateTexts_;
     int shotCounter_ = 0;
     std::shared_ptr<FrameHook::List> frameHooks_ = std::make_shared<FrameHook::List>();
     std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
     std::optional<int> appliedSleepTimeout_;
-    bool traceInput_ = false;
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };

@@ -44,6 +44,9 @@ public:
 
     // Pointer press and release on the object's rectangle.
     virtual bool handlesPointer() const { return false; }
+    // Whether hit testing stops at this object: a pointer handler does, and so can a plain image that
+    // covers what lies under it.
+    virtual bool takesPointer() const { return handlesPointer(); }
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&, bool inside) {}
 
