@@ -101,6 +101,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
                 return std::optional<std::vector<uint8_t>>(it->second);
             return pkg ? pkg->read(name) : std::nullopt;
         });
+        if (!cfg_.dataPath.empty()) renderer_->setRasterCache((fs::path(cfg_.dataPath) / "raster-cache").string());
         int w = backend_->width(), h = backend_->height();
         viewScale_ = std::min(w / 1080.f, h / 1920.f);
         viewX_ = (w - 1080.f * viewScale_) / 2;

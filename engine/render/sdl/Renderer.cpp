@@ -831,6 +831,8 @@ const std::vector<SDL_Rect>& Renderer::damage() const { return impl_->damage; }
 
 bool Renderer::lastFrameWasFull() const { return impl_->lastFull; }
 
+void Renderer::setRasterCache(const std::string& folder) { impl_->sprites.setRasterCache(folder); }
+
 SDL_Surface* Renderer::readFrame() const {
     const SDL_Rect screen = impl_->outputRect();
     return readPixels(impl_->r, screen.w, screen.h);

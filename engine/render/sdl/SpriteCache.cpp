@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -193,13 +196,59 @@ const CachedTexture* SpriteCache::texture(const std::string& name, SDL_FRect& ou
     if (!picture) {
         std::optional<std::vector<uint8_t>> reread;
         if (!src->svg) reread = load_ ? load_(name) : std::nullopt;  // evicted since it was first read
-        SurfacePtr made = src->svg ? decode(src->svgData, true, rw, rh) : reread ? decode(*reread, false, 0, 0) : nullptr;
+        SurfacePtr made = src->svg ? rasterise(src->svgData, rw, rh) : reread ? decode(*reread, false, 0, 0) : nullptr;
         if (!made) return fail(name, "cannot decode sprite " + name + ": " + IMG_GetError());
         picture = &pictures_.insert(pictureKey, std::shared_ptr<SDL_Surface>(made.release(), SDL_FreeSurface));
     }
     CachedTexture t = tinted(*picture, tint);
     if (!t.tex) return fail(name, "cannot make a texture for " + name);
     return &textures_.insert(std::move(key), std::move(t));
+}
+
+// An SVG at w x h: from the raster folder when an earlier run made it, else rasterised (and kept
+// there). A kept raster that does not read back whole is made again.
+SurfacePtr SpriteCache::rasterise(const std::vector<uint8_t>& svg, int w, int h) {
+    if (rasterFolder_.empty()) return decode(svg, true, w, h);
+    namespace fs = std::filesystem;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a of the file's bytes
+    for (uint8_t b : svg) hash = (hash ^ b) * 1099511628211ull;
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.argb", static_cast<unsigned long long>(hash), w, h);
+    const fs::path path = fs::path(rasterFolder_) / name;
+    static constexpr char kMagic[4] = {'L', 'R', 'A', '1'};
+    if (std::ifstream in{path, std::ios::binary}) {
+        char magic[4];
+        int32_t size[2];
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (s && in.read(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 &&
+            in.read(reinterpret_cast<char*>(size), sizeof size) && size[0] == w && size[1] == h) {
+            bool ok = true;
+            for (int y = 0; ok && y < h; ++y)
+                ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(w) * 4));
+            if (ok && in.peek() == std::char_traits<char>::eof()) return s;
+        }
+        renderWarn("raster cache: " + path.string() + " does not read back whole; made again");
+    }
+    SurfacePtr made = decode(svg, true, w, h);
+    if (!made || made->w != w || made->h != h) return made;
+    std::error_code ec;
+    fs::create_directories(rasterFolder_, ec);
+    const fs::path tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const int32_t size[2] = {w, h};
+        out.write(kMagic, 4);
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; out && y < h; ++y)
+            out.write(static_cast<const char*>(made->pixels) + y * made->pitch, std::streamsize(w) * 4);
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            return made;
+        }
+    }
+    fs::rename(tmp, path, ec);  // whole or not at all: a kill mid-write leaves only the .tmp
+    return made;
 }
 
 // Tints are baked in: the software renderer blends a colour-modulated texture several times slower.
