@@ -1,5 +1,7 @@
 #include "coins/CanvasFinish.h"
 
+#include <utility>
+
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "device/Util.h"
@@ -51,6 +53,7 @@ void CanvasFinish::onEnable() {
         return;
     }
     finishCoins = CoinBurst::grant(coinsToUp);
+    granting_ = true;
     if (textCoins) textCoins->setText("+" + std::to_string(coinsToUp));
     // The bag's own label counts the coins down as they fly; the coins line keeps what was won.
     if (textCoinDown && textCoinDown.get() != textCoins.get()) textCoinDown->setText("+" + std::to_string(coinsToUp));
@@ -62,7 +65,10 @@ engine::Task CanvasFinish::createCoinsEffect() {
                           {std::nullopt, kSpacing, kFirstWait, kFinalWait}, [this] { return coinsToUp; });
 }
 
-void CanvasFinish::onDisable() { CoinBurst::payRest(finishCoins); }
+void CanvasFinish::onDisable() {
+    // A showing that granted nothing (a game under 2 points) leaves the in-flight record alone.
+    if (std::exchange(granting_, false)) CoinBurst::payRest(finishCoins);
+}
 
 void CanvasFinish::openLeaderBoard() { PlayGames::showLeaderBoardGameMode(); }
 void CanvasFinish::openAchivements() { PlayGames::showArchivementsStatic(); }

@@ -26,6 +26,7 @@ public:
 
     const int32_t coinsToUp = 10;  // coins earned by a game of 2 points or more
     int32_t finishCoins = 0;       // the balance to reach once the earned coins are paid
+    bool granting_ = false;        // this showing granted coins not yet settled
 
     void openLeaderBoard();
     void openAchivements();

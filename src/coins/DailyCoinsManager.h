@@ -36,4 +36,5 @@ public:
 private:
     engine::Task removeToasts(float seconds);
     engine::Ref<engine::GameObject> toast_;  // the toast and burst this grant shows
+    bool granting_ = false;                  // this showing granted coins not yet settled
 };
