@@ -52,8 +52,7 @@ void CanvasFinish::onEnable() {
         if (paquetCoin) paquetCoin->setActive(false);
         return;
     }
-    finishCoins = CoinBurst::grant(coinsToUp);
-    granting_ = true;
+    grantedCoins = CoinBurst::grant(coinsToUp);
     if (textCoins) textCoins->setText("+" + std::to_string(coinsToUp));
     // The bag's own label counts the coins down as they fly; the coins line keeps what was won.
     if (textCoinDown && textCoinDown.get() != textCoins.get()) textCoinDown->setText("+" + std::to_string(coinsToUp));
@@ -67,7 +66,7 @@ engine::Task CanvasFinish::createCoinsEffect() {
 
 void CanvasFinish::onDisable() {
     // A showing that granted nothing (a game under 2 points) leaves the in-flight record alone.
-    if (std::exchange(granting_, false)) CoinBurst::payRest(finishCoins);
+    CoinBurst::payRest(std::exchange(grantedCoins, 0));
 }
 
 void CanvasFinish::openLeaderBoard() { PlayGames::showLeaderBoardGameMode(); }

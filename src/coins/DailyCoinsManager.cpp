@@ -58,8 +58,7 @@ void DailyCoinsManager::onEnable() {
     const int64_t today = midnightTicks(now()), last = getTicks();
     const int64_t days = (today - last) / kTicksPerDay;
     if (days < 1) return;
-    finishCoins = CoinBurst::grant(coinsToUp);
-    granting_ = true;
+    grantedCoins = CoinBurst::grant(coinsToUp);
     std::string text = Idioma::getText("daily_coins");
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, std::to_string(coinsToUp));
     showToast(text, 3.5f);
@@ -72,7 +71,7 @@ void DailyCoinsManager::onDisable() {
     if (engine::GameObject* t = toast_.get()) engine().destroy(t);
     toast_.reset();
     // A showing that granted nothing leaves the in-flight record to whoever did.
-    if (std::exchange(granting_, false)) CoinBurst::payRest(finishCoins);
+    CoinBurst::payRest(std::exchange(grantedCoins, 0));
 }
 
 void DailyCoinsManager::showToast(const std::string& text, float seconds) {
