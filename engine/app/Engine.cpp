@@ -101,6 +101,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
                 return std::optional<std::vector<uint8_t>>(it->second);
             return pkg ? pkg->read(name) : std::nullopt;
         });
+        if (!cfg_.dataPath.empty()) renderer_->setRasterCache((fs::path(cfg_.dataPath) / "raster-cache").string());
         int w = backend_->width(), h = backend_->height();
         viewScale_ = std::min(w / 1080.f, h / 1920.f);
         viewX_ = (w - 1080.f * viewScale_) / 2;
@@ -185,11 +186,17 @@ void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
 GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
     if (!scene_) return nullptr;
     std::string file = "templates/" + templateName + ".json";
-    auto text = readAsset(file);
-    if (!text) {
-        log::error("template: no layout 'assets/" + file + "' in the package");
-        return nullptr;
+    // Read once: the package does not change while the game runs, and coins are made by the dozen.
+    auto it = templateTexts_.find(file);
+    if (it == templateTexts_.end()) {
+        auto read = readAsset(file);
+        if (!read) {
+            log::error("template: no layout 'assets/" + file + "' in the package");
+            return nullptr;
+        }
+        it = templateTexts_.emplace(file, std::move(*read)).first;
     }
+    const std::string* text = &it->second;
     try {
         GameObject* g = layout::instantiate(*scene_, "assets/" + file, *text, parent);
         // Overlays (a template with its own canvas: toasts, dialogs, screens) get a screenshot.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -213,6 +214,7 @@ private:
     };
     std::vector<PendingShot> shots_;
     std::vector<std::string> screenshots_;
+    std::unordered_map<std::string, std::string> templateTexts_;
     int shotCounter_ = 0;
     std::shared_ptr<FrameHook::List> frameHooks_ = std::make_shared<FrameHook::List>();
     std::map<std::string, std::vector<uint8_t>> memorySprites_;

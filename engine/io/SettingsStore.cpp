@@ -42,7 +42,7 @@ struct SettingsStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
     int depth = 0;  // open transaction() calls
-    Stmt select, upsert, exists, remove, removeAll;
+    Stmt select, upsert, exists, remove, removeAll, begin, commit;
 
     ~Impl() {
         select.reset();
@@ -50,6 +50,8 @@ struct SettingsStore::Impl {
         exists.reset();
         remove.reset();
         removeAll.reset();
+        begin.reset();
+        commit.reset();
         sqlite3_close(db);
     }
 
@@ -90,6 +92,9 @@ struct SettingsStore::Impl {
         exists = prepare("SELECT 1 FROM prefs WHERE key = ?1");
         remove = prepare("DELETE FROM prefs WHERE key = ?1");
         removeAll = prepare("DELETE FROM prefs");
+        // Prepared once: a question draw commits a transaction, and parsing these cost a share of it.
+        begin = prepare("BEGIN IMMEDIATE");
+        commit = prepare("COMMIT");
     }
 
     // Runs the cached SELECT and hands the value column to read() if the stored type matches.
@@ -124,6 +129,13 @@ struct SettingsStore::Impl {
         if (sqlite3_step(s) != SQLITE_DONE) logError("delete", key ? *key : "*");
     }
 
+    // Runs a prepared statement without result rows; true on success.
+    bool step(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+
     void logError(const char* op, const std::string& key) const {
         log::error(std::string("settings store: ") + op + " of '" + key + "' in '" + path +
                    "' failed: " + sqlite3_errmsg(db));
@@ -131,7 +143,7 @@ struct SettingsStore::Impl {
 };
 
 void SettingsStore::transaction(const std::function<void()>& fn) {
-    if (impl_->depth > 0 || sqlite3_exec(impl_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (impl_->depth > 0 || !impl_->step(impl_->begin.get())) {
         // Already inside one, or the store cannot start one: each write commits on its own.
         ++impl_->depth;
         struct Leave {
@@ -150,7 +162,7 @@ void SettingsStore::transaction(const std::function<void()>& fn) {
         throw;
     }
     --impl_->depth;
-    if (sqlite3_exec(impl_->db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!impl_->step(impl_->commit.get())) {
         impl_->logError("commit", "*");
         sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }

@@ -20,6 +20,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    treeChanged();
     Scene* s = owner_ ? owner_->scene() : nullptr;
     if (!s || !owner_->activeInHierarchy() || destroyed_) return;
     if (on)

@@ -96,16 +96,21 @@ void Scene::deactivateTree(GameObject& top) {
 }
 
 std::vector<Component*> Scene::liveComponents() const {
-    std::vector<Component*> out;
+    if (liveVersion_ == treeVersion && liveValid_) return live_;
+    live_.clear();
     forEachPreOrder(*root_, true, [&](GameObject& g) {
         if (g.isDestroyed()) return;
         for (auto& c : g.components_)
-            if (c->enabled_ && !c->destroyed_) out.push_back(c.get());
+            if (c->enabled_ && !c->destroyed_) live_.push_back(c.get());
     });
-    return out;
+    liveVersion_ = treeVersion, liveValid_ = true;
+    return live_;
 }
 
-void markTreeDestroyed(GameObject& g) { g.destroyed_ = true; }
+void markTreeDestroyed(GameObject& g) {
+    g.destroyed_ = true;
+    treeChanged();
+}
 
 void Scene::destroy(GameObject* go) {
     if (!go || go->destroyed_ || go == root_.get()) return;
@@ -125,6 +130,7 @@ void Scene::destroy(GameObject* go) {
 void Scene::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    treeChanged();
     c->markDestroyed();
     c->stopAllCoroutines();
     pendingComponents_.push_back(c);
@@ -142,6 +148,7 @@ void Scene::destroyNow(GameObject* go) {
 
 void Scene::flushDestroyed() {
     while (!pendingRaw_.empty() || !pendingComponents_.empty()) {
+        treeChanged();
         auto objs = std::move(pendingRaw_);
         auto comps = std::move(pendingComponents_);
         pendingRaw_.clear();

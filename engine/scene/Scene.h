@@ -42,6 +42,7 @@ public:
     void deactivateTree(GameObject& top);
 
     // Hierarchy-order snapshot of the components that are active and enabled.
+    // Made again only after the tree changes (see treeVersion); a copy, so calls may change the tree.
     std::vector<Component*> liveComponents() const;
 
     void destroy(GameObject* go);
@@ -50,6 +51,9 @@ public:
     void teardown();
 
 private:
+    mutable std::vector<Component*> live_;
+    mutable uint64_t liveVersion_ = 0;
+    mutable bool liveValid_ = false;
     friend class Component;
     friend class GameObject;
     void enableComponent(Component& c);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/Logs.h"
@@ -196,6 +197,14 @@ void DataBaseAccess::Connection::check() {
     if (query("select 1 from " + TAULA + " limit 1").empty()) throw Unreadable("'" + path_ + "' holds no question");
 }
 
+void DataBaseAccess::Connection::holdRead() {
+    // One read transaction for the connection's life: each draw then skips taking the file lock,
+    // looking for a hot journal and rereading the header. Nothing writes the installed file; a new
+    // install replaces it by a rename, and the draw reopens it.
+    if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    ids("select count(*) from sqlite_master");
+}
+
 // --- names and paths ---
 
 std::string DataBaseAccess::getName() { return engine::utf8::toUpper(Idioma::getIdioma()); }
@@ -296,12 +305,23 @@ void moveIntoPlace(const std::string& staging, const std::string& name, const st
 
 }  // namespace
 
+namespace {
+
+// What tells one installed file from another: inode, size and modification time; empty when absent.
+std::string fileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return "";
+    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
+           "." + std::to_string(st.st_mtim.tv_nsec);
+}
+
+}  // namespace
+
 struct OpenPack {
     std::string path;      // the installed file
     std::string language;  // the language it serves
     std::string name;      // the pack's: the language's, or English's when none is shipped for it
-    fs::file_time_type written{};
-    uintmax_t size = 0;
+    std::string stamp;     // fileStamp when opened
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
     std::map<std::string, std::vector<int64_t>> ids;
@@ -425,11 +445,7 @@ namespace {
 // behind the open connection is read afresh.
 bool samePackFile(const OpenPack& p, const std::string& path) {
     if (!p.connection || p.path != path) return false;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size != p.size) return false;
-    const auto written = fs::last_write_time(path, ec);
-    return !ec && written == p.written;
+    return fileStamp(path) == p.stamp;
 }
 
 // Sets an unreadable database aside under a name the draw never reads, so the next install writes
@@ -469,9 +485,8 @@ void DataBaseAccess::GetQuestion(int nivell) {
                 closePack();
                 auto connection = connect(name);
                 connection->check();
-                std::error_code ec;
-                pack.size = fs::file_size(path, ec);
-                pack.written = fs::last_write_time(path, ec);
+                connection->holdRead();
+                pack.stamp = fileStamp(path);
                 pack.path = path;
                 pack.language = language;
                 pack.name = name;

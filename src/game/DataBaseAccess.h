@@ -43,6 +43,8 @@ public:
         // Throws Unreadable unless the file is whole and holds the question table with the columns
         // the draw reads and at least one row.
         void check();
+        // Keeps a read transaction open until the connection closes.
+        void holdRead();
 
     private:
         [[noreturn]] void fail(int rc) const;
