@@ -5,10 +5,11 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
-Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+Scene::Scene(SceneHost& host, std::string name) : host_(host), name_(std::move(name)) {
     root_ = std::make_unique<GameObject>("<" + name_ + ">");
     root_->scene_ = this;
     root_->rect().anchorMin = {0, 0};
@@ -17,6 +18,8 @@ Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::mov
 }
 
 Scene::~Scene() { teardown(); }
+
+Engine& Scene::engine() const { return host_.engine(); }
 
 static void forEachPreOrder(GameObject& g, bool activeOnly, const std::function<void(GameObject&)>& fn) {
     fn(g);

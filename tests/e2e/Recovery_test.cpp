@@ -240,12 +240,10 @@ TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
         const long long inFlight = std::max(0LL, pref(data, "coins_in_flight"));
         if (granted == 1) EXPECT_GE(coins, 250) << "the flag without its coins";
         else EXPECT_LT(coins, 1) << "coins without the flag";
-        if (i >= 12) {
-            EXPECT_GE(coins + inFlight, total) << "coins lost by a kill";
-            total = coins + inFlight;
-        } else {
-            total = std::max(0LL, coins) + inFlight;
-        }
+        // An absent balance (killed before the first-run grant) holds nothing.
+        const long long held = std::max(0LL, coins) + inFlight;
+        if (i >= 12) EXPECT_GE(held, total) << "coins lost by a kill";
+        total = held;
     }
     EXPECT_GT(kills, 12) << "most runs were still going when killed";
     PlayerRun r = play(data, kPerfect);
