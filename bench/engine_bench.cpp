@@ -14,16 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string tempDb(const char* name) {
-    fs::path p = fs::temp_directory_path() / ("lumetto-bench-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return (p / "prefs.db").string();
-}
-
 // Baseline: one bare autocommit INSERT OR REPLACE on a WAL database, prepared once.
 void Settings_Baseline(benchmark::State& state) {
-    std::string path = tempDb("bare");
+    BenchDir dir("settings-bare");
+    std::string path = (dir.path / "prefs.db").string();
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE t(k TEXT PRIMARY KEY, v)", 0, 0, 0);
@@ -41,14 +35,16 @@ void Settings_Baseline(benchmark::State& state) {
 BENCHMARK(Settings_Baseline);
 
 void Settings_Write(benchmark::State& state) {
-    auto store = engine::SettingsStore::openFile(tempDb("write"));
+    BenchDir dir("settings-write");
+    auto store = engine::SettingsStore::openFile((dir.path / "prefs.db").string());
     int i = 0;
     for (auto _ : state) store->setInt("coins", ++i);
 }
 BENCHMARK(Settings_Write);
 
 void Settings_Read(benchmark::State& state) {
-    auto store = engine::SettingsStore::openFile(tempDb("read"));
+    BenchDir dir("settings-read");
+    auto store = engine::SettingsStore::openFile((dir.path / "prefs.db").string());
     store->setInt("coins", 250);
     for (auto _ : state) benchmark::DoNotOptimize(store->getInt("coins", 0));
 }

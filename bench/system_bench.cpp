@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "Baselines.h"
 #include "common/Logs.h"
 #include "engine/app/Engine.h"
 #include "shell/SceneManagerZorvan.h"
@@ -55,20 +56,6 @@ Child run(const std::vector<std::string>& args) {
     return c;
 }
 
-// A folder in the temporary directory that goes with its owner.
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& name)
-        : path(fs::temp_directory_path() / ("lumetto-bench-" + name + "-" + std::to_string(getpid()))) {
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 void report(benchmark::State& state, double value, const char* unit) {
     state.counters["value"] = value;
     state.SetLabel(unit);
@@ -76,7 +63,7 @@ void report(benchmark::State& state, double value, const char* unit) {
 
 // Baseline: a bare SDL program that starts, draws a frame, saves it as PNG and quits.
 void StartUp_Baseline(benchmark::State& state) {
-    TempDir dir("bare");
+    BenchDir dir("bare");
     const std::string png = (dir.path / "frame.png").string();
     for (auto _ : state) {
         const Child c = run({LUMETTO_BARE_SDL, "png", png});
@@ -88,7 +75,7 @@ BENCHMARK(StartUp_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // The player, headless, to its first scene's picture (taken at 0.5 s of game time) and out.
 void StartUp_FirstPng(benchmark::State& state) {
-    TempDir dir("start");
+    BenchDir dir("start");
     const std::string data = (dir.path / "data").string(), shots = (dir.path / "shots").string();
     const std::vector<std::string> args = {LUMETTO_PLAYER, "--headless", "--package", LUMETTO_PACKAGE, "--data-dir",
                                            data, "--screenshot-dir", shots, "--seconds", "0.55"};
@@ -104,7 +91,7 @@ BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 // Peak memory of the bare program, and of the player through a whole game.
 void Rss_Baseline(benchmark::State& state) {
-    TempDir dir("bare-rss");
+    BenchDir dir("bare-rss");
     long kb = 0;
     for (auto _ : state) kb = run({LUMETTO_BARE_SDL, "png", (dir.path / "frame.png").string()}).maxRssKb;
     report(state, double(kb), "KB");
@@ -112,7 +99,7 @@ void Rss_Baseline(benchmark::State& state) {
 BENCHMARK(Rss_Baseline)->Iterations(3);
 
 void Rss_InPlay(benchmark::State& state) {
-    TempDir dir("rss");
+    BenchDir dir("rss");
     long kb = 0;
     for (auto _ : state) {
         const Child c = run({LUMETTO_PLAYER, "--headless", "--package", LUMETTO_PACKAGE, "--data-dir",
@@ -178,7 +165,7 @@ BENCHMARK(Window_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 void Window_GameScene(benchmark::State& state) {
     if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     Logs::isDebug = false;
-    TempDir dir("window");
+    BenchDir dir("window");
     engine::EngineConfig cfg;
     cfg.packagePath = LUMETTO_PACKAGE;
     cfg.display = engine::EngineConfig::Display::Window;

@@ -13,6 +13,7 @@
 #include "BuildConfig.h"
 #include "Autoplay.h"
 #include "common/Config.h"
+#include "common/GameIdentity.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -240,7 +241,7 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     services->speech = engine::makeDesktopSpeech();
     services->systemLanguage =
         opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);
-    services->identity.version = LUMETTO_VERSION;
+    services->identity = gameIdentity();
     cfg.services = std::move(services);
 
     if (std::string why; !writableFolder(cfg.dataPath, &why)) {

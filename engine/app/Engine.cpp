@@ -19,6 +19,7 @@
 #include "engine/render/sdl/WindowBackend.h"
 #include "engine/scene/Layout.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Dispatch.h"
 #include "engine/ui/Graphics.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ double RealClock::advance() {
 Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
     g_engine = this;
     // LUMETTO_TRACE_INPUT=1 logs every press with the object it reached (smoke tests, debugging).
-    traceInput_ = std::getenv("LUMETTO_TRACE_INPUT") != nullptr;
+    pointer_.trace = std::getenv("LUMETTO_TRACE_INPUT") != nullptr;
     clock_ = cfg_.clock ? std::move(cfg_.clock) : std::make_unique<ManualClock>();
     services_ = cfg_.services ? std::move(cfg_.services) : std::make_unique<Services>();
     if (services_->dataPath.empty()) services_->dataPath = cfg_.dataPath;
@@ -100,6 +101,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
                 return std::optional<std::vector<uint8_t>>(it->second);
             return pkg ? pkg->read(name) : std::nullopt;
         });
+        if (!cfg_.dataPath.empty()) renderer_->setRasterCache((fs::path(cfg_.dataPath) / "raster-cache").string());
         int w = backend_->width(), h = backend_->height();
         viewScale_ = std::min(w / 1080.f, h / 1920.f);
         viewX_ = (w - 1080.f * viewScale_) / 2;
@@ -174,7 +176,7 @@ void Engine::replaceScene(const std::string& name) {
         scene_->teardown();
         scene_.reset();
     }
-    pressed_.reset();
+    pointer_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
     if (renderer_) renderer_->invalidate();  // a new scene repaints everything
 }
@@ -184,11 +186,17 @@ void Engine::requestScene(const std::string& name) { pendingScene_ = name; }
 GameObject* Engine::instantiate(const std::string& templateName, GameObject* parent) {
     if (!scene_) return nullptr;
     std::string file = "templates/" + templateName + ".json";
-    auto text = readAsset(file);
-    if (!text) {
-        log::error("template: no layout 'assets/" + file + "' in the package");
-        return nullptr;
+    // Read once: the package does not change while the game runs, and coins are made by the dozen.
+    auto it = templateTexts_.find(file);
+    if (it == templateTexts_.end()) {
+        auto read = readAsset(file);
+        if (!read) {
+            log::error("template: no layout 'assets/" + file + "' in the package");
+            return nullptr;
+        }
+        it = templateTexts_.emplace(file, std::move(*read)).first;
     }
+    const std::string* text = &it->second;
     try {
         GameObject* g = layout::instantiate(*scene_, "assets/" + file, *text, parent);
         // Overlays (a template with its own canvas: toasts, dialogs, screens) get a screenshot.
@@ -256,61 +264,6 @@ void Engine::pollWindowEvents() {
     }
 }
 
-// The active top-level objects, in the order they draw: by their canvas's sorting order, then as laid out.
-std::vector<GameObject*> Engine::drawOrder() const {
-    std::vector<GameObject*> roots;
-    for (auto& ch : scene_->root().children())
-        if (ch->activeSelf() && !ch->isDestroyed()) roots.push_back(ch.get());
-    std::stable_sort(roots.begin(), roots.end(), [](GameObject* a, GameObject* b) {
-        auto* ca = a->getComponent<Canvas>();
-        auto* cb = b->getComponent<Canvas>();
-        return (ca ? ca->sortingOrder : 0) < (cb ? cb->sortingOrder : 0);
-    });
-    return roots;
-}
-
-GameObject* Engine::topmostActive(const std::string& pathSuffix) const {
-    if (!scene_) return nullptr;
-    GameObject* found = nullptr;
-    auto matches = [&](const GameObject& g) {
-        const std::string p = g.path();
-        return p == pathSuffix ||
-               (p.size() > pathSuffix.size() && p.compare(p.size() - pathSuffix.size(), std::string::npos, pathSuffix) == 0 &&
-                p[p.size() - pathSuffix.size() - 1] == '/');
-    };
-    // The last match in draw order is the one on top.
-    std::function<void(GameObject&)> walk = [&](GameObject& g) {
-        if (matches(g)) found = &g;
-        for (auto& ch : g.children())
-            if (ch->activeSelf() && !ch->isDestroyed()) walk(*ch);
-    };
-    for (GameObject* r : drawOrder()) walk(*r);
-    return found;
-}
-
-// Topmost object under the point that takes presses, in reverse draw order.
-GameObject* Engine::hitTest(float x, float y) {
-    GameObject* hit = nullptr;
-    std::function<void(GameObject&, const RectF&)> walk = [&](GameObject& g, const RectF& parentRect) {
-        RectF r = g.rect().resolve(parentRect);
-        if (r.contains(x, y)) {
-            for (auto& c : g.components()) {
-                if (!c->enabled() || c->isDestroyed()) continue;
-                bool target = c->handlesPointer();
-                if (auto* img = dynamic_cast<Image*>(c.get())) target = target || img->raycastTarget;
-                if (auto* txt = dynamic_cast<Text*>(c.get())) target = target || txt->raycastTarget;
-                if (target) hit = &g;
-            }
-        }
-        for (auto& ch : g.children())
-            if (ch->activeSelf() && !ch->isDestroyed()) walk(*ch, r);
-    };
-    const RectF canvas{0, 0, 1080, 1920};
-    std::vector<GameObject*> roots = drawOrder();
-    for (GameObject* r : roots) walk(*r, canvas);
-    return hit;
-}
-
 void Engine::dispatchInput() {
     input_.keysDown_.clear();
     while (!input_.pendingKeys_.empty()) {
@@ -321,39 +274,10 @@ void Engine::dispatchInput() {
     // One pointer event per frame, as a finger would deliver them.
     PointerInput p = input_.pendingPointers_.front();
     input_.pendingPointers_.pop_front();
-    PointerEvent ev{p.x, p.y};
-    if (p.down) {
-        GameObject* g = hitTest(p.x, p.y);
-        // The press goes to the nearest object, itself or up its parents, that handles pointers.
-        for (; g; g = g->parent()) {
-            bool handles = false;
-            for (auto& c : g->components())
-                if (c->isActiveAndEnabled() && c->handlesPointer()) handles = true;
-            if (handles) break;
-        }
-        pressed_.reset(g);
-        if (traceInput_) {
-            std::string path;
-            for (GameObject* o = g; o && o->parent(); o = o->parent()) path = o->name() + (path.empty() ? "" : "/" + path);
-            log::info("input: press at " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) + " on " +
-                      (g ? path : std::string("nothing")));
-        }
-        if (g)
-            for (size_t i = 0; i < g->components().size(); ++i) {
-                Component* c = g->components()[i].get();
-                if (c->isActiveAndEnabled() && c->handlesPointer()) c->onPointerDown(ev);
-            }
-    } else {
-        GameObject* g = pressed_ ? static_cast<GameObject*>(pressed_.get()) : nullptr;
-        pressed_.reset();
-        if (!g) return;
-        bool inside = g->worldRect().contains(p.x, p.y);
-        Ref<Object> keep(g);
-        for (size_t i = 0; keep && i < g->components().size(); ++i) {
-            Component* c = g->components()[i].get();
-            if (c->isActiveAndEnabled() && c->handlesPointer()) c->onPointerUp(ev, inside);
-        }
-    }
+    if (p.down)
+        pointer_.press(*scene_, p.x, p.y);
+    else
+        pointer_.release(p.x, p.y);
 }
 
 void Engine::frame() {
@@ -412,7 +336,18 @@ void Engine::frame() {
         backend_->present(renderer_->damage());
     }
     if (scene_) scene_->flushDestroyed();
+    applySleepTimeout();
     applySceneChange();
+}
+
+void Engine::applySleepTimeout() {
+    // The desktop's form of keeping the screen on: its screen saver stays off while the game asks never to sleep.
+    if (!sdlVideo_ || appliedSleepTimeout_ == services_->sleepTimeout) return;
+    appliedSleepTimeout_ = services_->sleepTimeout;
+    if (services_->sleepTimeout == kSleepNever)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
 }
 
 void Engine::applySceneChange() {
@@ -443,24 +378,10 @@ void Engine::runSeconds(double s) {
     while (!time_.passed(t0, s)) frame();
 }
 
-void Engine::drawTree(GameObject& g, const RectF& parentRect) {
-    RectF r = g.rect().resolve(parentRect);
-    for (size_t i = 0; i < g.components().size(); ++i) {
-        Component* c = g.components()[i].get();
-        if (c->enabled() && !c->isDestroyed()) c->draw(*renderer_, r);
-    }
-    for (auto& ch : g.children())
-        if (ch->activeSelf() && !ch->isDestroyed()) drawTree(*ch, r);
-}
-
 // Recorded, then painted where it differs from the last frame painted.
 void Engine::draw() {
     renderer_->beginFrame(Color{0, 0, 0, 1});
-    if (scene_) {
-        const RectF canvas{0, 0, 1080, 1920};
-        std::vector<GameObject*> roots = drawOrder();
-        for (GameObject* r : roots) drawTree(*r, canvas);
-    }
+    if (scene_) drawScene(*scene_, *renderer_);
     renderer_->endFrame();
 }
 

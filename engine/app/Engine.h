@@ -6,15 +6,19 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
-#include "engine/app/Audio.h"
+#include "engine/audio/Audio.h"
 #include "engine/app/Input.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Types.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneHost.h"
 #include "engine/timing/Task.h"
 #include "engine/timing/Ticks.h"
+#include "engine/timing/Time.h"
+#include "engine/ui/Dispatch.h"
 
 struct SDL_Surface;
 
@@ -28,24 +32,6 @@ class Renderer;
 class Scene;
 class SettingsStore;
 class Component;
-
-struct Time {
-    Ticks ticks = 0;               // the game clock, in whole ticks; `time` is derived from it
-    Ticks unscaledTicks = 0;
-    double time = 0;               // the game clock in seconds: scaled
-    double deltaTime = 0;          // this frame, scaled (the fixed step inside fixedUpdate)
-    double unscaledTime = 0;
-    double unscaledDeltaTime = 0;
-    double fixedDeltaTime = 0.02;
-    double fixedTime = 0;
-    double timeScale = 1;
-    uint64_t frameCount = 0;
-
-    // Whether the game clock has reached `at` seconds.
-    bool reached(double at) const { return waitPassed(Ticks(0), toTicks(at), ticks); }
-    // Whether `seconds` of game time have passed since the game clock read `since`.
-    bool passed(double since, double seconds) const { return waitPassed(toTicks(since), toTicks(seconds), ticks); }
-};
 
 // Real seconds per frame: the real clock for the window, a fixed 1/60 s for tests and headless runs.
 class Clock {
@@ -120,7 +106,7 @@ struct EngineConfig {
     std::unique_ptr<Services> services;  // desktop defaults when null
 };
 
-class Engine {
+class Engine : public SceneHost {
 public:
     explicit Engine(EngineConfig cfg);
     ~Engine();
@@ -154,14 +140,15 @@ public:
     void runSeconds(double s);
     bool quitRequested() const;
 
-    Time& time() { return time_; }
-    Scheduler& scheduler() { return scheduler_; }
+    Time& time() override { return time_; }
+    Scheduler& scheduler() override { return scheduler_; }
     Input& input() { return input_; }
     SettingsStore& prefs() { return *prefs_; }
     Package* package() const { return package_.get(); }
     HttpClient& http() { return *http_; }
     Services& services() { return *services_; }
-    Audio& audio() { return *audio_; }
+    Audio& audio() override { return *audio_; }
+    Engine& engine() override { return *this; }
     Renderer* renderer() const { return renderer_.get(); }
     bool hasDisplay() const { return backend_ != nullptr; }
     int width() const;
@@ -183,10 +170,6 @@ public:
     // Called at the start of every frame, after input (autoplay uses it).
     FrameHook addFrameHook(std::function<void()> fn);
 
-    // The active object whose path ends with pathSuffix ("VerticalLayout/ButtonAbout"), the one drawn on
-    // top where several match; nullptr when none.
-    GameObject* topmostActive(const std::string& pathSuffix) const;
-
     // Draws the current scene now (tests and benchmarks).
     void drawNow();
 
@@ -201,10 +184,8 @@ private:
     void applySceneChange();
     void dispatchInput();
     void draw();
-    void drawTree(GameObject& g, const RectF& parentRect);
-    GameObject* hitTest(float x, float y);
-    std::vector<GameObject*> drawOrder() const;
     void pollWindowEvents();
+    void applySleepTimeout();
     void writePendingCaptures();
     bool screenshotDue() const;
     void replaceScene(const std::string& name);
@@ -225,7 +206,7 @@ private:
     std::string pendingScene_;
     std::string emptyName_;
     float viewScale_ = 0.5f, viewX_ = 0, viewY_ = 0;
-    Ref<Object> pressed_;
+    PointerDispatch pointer_;
     std::vector<std::function<void(SDL_Surface*)>> captures_;
     struct PendingShot {
         std::string label;
@@ -233,11 +214,12 @@ private:
     };
     std::vector<PendingShot> shots_;
     std::vector<std::string> screenshots_;
+    std::unordered_map<std::string, std::string> templateTexts_;
     int shotCounter_ = 0;
     std::shared_ptr<FrameHook::List> frameHooks_ = std::make_shared<FrameHook::List>();
     std::map<std::string, std::vector<uint8_t>> memorySprites_;
     bool sdlVideo_ = false;
-    bool traceInput_ = false;
+    std::optional<int> appliedSleepTimeout_;
     bool quit_ = false;
     Engine* previous_ = nullptr;
 };

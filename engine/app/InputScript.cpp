@@ -7,6 +7,7 @@
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Dispatch.h"
 
 namespace engine {
 
@@ -41,7 +42,7 @@ void InputScript::onFrame() {
             engine_.input().injectKey(s.key);
             continue;
         }
-        GameObject* target = engine_.topmostActive(s.path);
+        GameObject* target = engine_.scene() ? topmostActive(*engine_.scene(), s.path) : nullptr;
         if (!target) {
             log::warn("press: no active object " + s.path);
             continue;

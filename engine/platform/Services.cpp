@@ -3,7 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <thread>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -21,9 +23,12 @@ void DesktopUrlOpener::open(const std::string& url) {
         log::warn("url: cannot start xdg-open for " + url);
         return;
     }
-    // Reap it in the background so no zombie is left; the opener returns at once.
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // The opener returns at once; a waiting thread reaps the child whenever it ends, so none is left a zombie.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
 }
 
 std::string languageNameForCode(const std::string& code) {

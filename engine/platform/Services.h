@@ -13,11 +13,12 @@ namespace engine {
 enum class PlatformKind { Desktop, Android, IPhone, EditorMac, EditorWindows };
 enum class Orientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Unknown };
 
+// Filled in by the program that runs the engine.
 struct AppIdentity {
-    std::string packageName = "com.zorvan.lumetto";
-    std::string productName = "Lumetto";
-    std::string version = "0.1.0";
-    std::string company = "Zorvan";
+    std::string packageName;  // "com.example.game"
+    std::string productName;
+    std::string version;
+    std::string company;
 };
 
 // Opens a URL in the system's handler. The URL is one argument, never parsed by a shell.
@@ -68,6 +69,11 @@ public:
 
 std::unique_ptr<Speech> makeDesktopSpeech();
 
+// Screen sleep time-outs: never sleeping keeps the screen on; any other value (the system's default
+// among them) gives the screen back to the system's own setting.
+inline constexpr int kSleepNever = -1;
+inline constexpr int kSleepSystemDefault = -2;
+
 // Process-level platform values and actions. Desktop values by default; tests change them freely.
 struct Services {
     PlatformKind kind = PlatformKind::Desktop;
@@ -78,7 +84,7 @@ struct Services {
     std::string systemLanguage = "English";
     Orientation screenOrientation = Orientation::Portrait;
     Orientation deviceOrientation = Orientation::Portrait;
-    int sleepTimeout = -2;     // last value asked for (-1 never sleep, the system's default otherwise)
+    int sleepTimeout = kSleepSystemDefault;  // last value asked for; the window applies it
     bool quitRequested = false;
 
     std::unique_ptr<UrlOpener> urlOpener;

@@ -1,8 +1,8 @@
 #include "engine/scene/Component.h"
 
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
@@ -11,6 +11,7 @@ Component::~Component() {
 }
 
 Engine& Component::engine() const { return owner_->scene()->engine(); }
+SceneHost& Component::host() const { return owner_->scene()->host(); }
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
@@ -19,6 +20,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    treeChanged();
     Scene* s = owner_ ? owner_->scene() : nullptr;
     if (!s || !owner_->activeInHierarchy() || destroyed_) return;
     if (on)
@@ -30,7 +32,7 @@ void Component::setEnabled(bool on) {
 void Component::startCoroutine(Task task) {
     if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return;  // as an inactive object cannot run one
     std::erase_if(tasks_, [](const TaskHandle& t) { return t->done(); });
-    tasks_.push_back(engine().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'"));
+    tasks_.push_back(host().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'"));
 }
 
 void Component::stopAllCoroutines() {

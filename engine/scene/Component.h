@@ -11,6 +11,7 @@ namespace engine {
 
 class GameObject;
 class Engine;
+class SceneHost;
 struct PointerEvent {
     float x = 0, y = 0;  // reference pixels
 };
@@ -22,6 +23,8 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Engine& engine() const;
+    // The clocks, the sequences and the sound of the loop that runs the scene.
+    SceneHost& host() const;
     const std::string& typeName() const { return typeName_; }
 
     bool enabled() const { return enabled_; }
@@ -44,6 +47,9 @@ public:
 
     // Pointer press and release on the object's rectangle.
     virtual bool handlesPointer() const { return false; }
+    // Whether hit testing stops at this object: a pointer handler does, and so can a plain image that
+    // covers what lies under it.
+    virtual bool takesPointer() const { return handlesPointer(); }
     virtual void onPointerDown(const PointerEvent&) {}
     virtual void onPointerUp(const PointerEvent&, bool inside) {}
 

@@ -12,6 +12,7 @@ GameObject::~GameObject() {
     markDestroyed();
     components_.clear();
     children_.clear();
+    treeChanged();
 }
 
 RectF GameObject::worldRect() const {
@@ -29,6 +30,7 @@ void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    treeChanged();
     propagateActive(was);
 }
 
@@ -76,6 +78,7 @@ GameObject* GameObject::addChild(std::unique_ptr<GameObject> child) {
     raw->parent_ = this;
     raw->setSceneRecursive(scene_);
     children_.push_back(std::move(child));
+    treeChanged();
     return raw;
 }
 
@@ -84,6 +87,7 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* child) {
     if (it == children_.end()) return nullptr;
     auto out = std::move(*it);
     children_.erase(it);
+    treeChanged();
     out->parent_ = nullptr;
     return out;
 }
@@ -111,6 +115,7 @@ void GameObject::setAsLastSibling() {
     auto self = std::move(*it);
     sib.erase(it);
     sib.push_back(std::move(self));
+    treeChanged();
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> c, std::string typeName) {
@@ -118,6 +123,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c, std::string typeName
     raw->owner_ = this;
     if (raw->typeName_.empty()) raw->typeName_ = std::move(typeName);
     components_.push_back(std::move(c));
+    treeChanged();
     if (scene_ && activeInHierarchy()) scene_->enableComponent(*raw);
     return raw;
 }

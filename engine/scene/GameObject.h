@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/TreeVersion.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,10 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool on);
     // Before the object is part of a scene (building a layout or a copy): no hooks run.
-    void setActiveSelfSilently(bool on) { activeSelf_ = on; }
+    void setActiveSelfSilently(bool on) {
+        activeSelf_ = on;
+        treeChanged();
+    }
 
     GameObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }

@@ -1,8 +1,10 @@
 #include "engine/scene/Layout.h"
 
 #include <functional>
+#include <memory>
 
 #include "engine/core/Json.h"
+#include "engine/core/Lru.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::layout {
@@ -108,12 +110,23 @@ const json& objectsOf(const json& doc, LoadContext& ctx) {
     return doc["objects"];
 }
 
-json parse(const std::string& file, const std::string& text) {
+// A layout is parsed once: later loads of the same text (every flying coin is a template) reuse
+// the tree. Held as long as a caller uses it, so a load during a load is safe.
+std::shared_ptr<const json> parse(const std::string& file, const std::string& text) {
+    struct Parsed {
+        std::string text;
+        std::shared_ptr<const json> doc;
+    };
+    static Lru<Parsed> parsed(32);
+    if (Parsed* p = parsed.find(file); p && p->text == text) return p->doc;
+    std::shared_ptr<const json> doc;
     try {
-        return parseJson(text);
+        doc = std::make_shared<const json>(parseJson(text));
     } catch (const JsonError& e) {
         throw LayoutError(file + ": not valid JSON: " + e.what());
     }
+    parsed.insert(file, Parsed{text, doc});
+    return doc;
 }
 
 void resolveAll(LoadContext& ctx) {
@@ -126,8 +139,8 @@ void resolveAll(LoadContext& ctx) {
 BuiltScene buildScene(const std::string& file, const std::string& text) {
     LoadContext ctx;
     ctx.file = file;
-    json doc = parse(file, text);
-    const json& objs = objectsOf(doc, ctx);
+    const std::shared_ptr<const json> doc = parse(file, text);
+    const json& objs = objectsOf(*doc, ctx);
     BuiltScene built;
     auto& tops = built.objects;
     for (auto& oj : objs) tops.push_back(build(oj, ctx, ""));
@@ -155,8 +168,8 @@ void loadScene(Scene& scene, const std::string& file, const std::string& text) {
 GameObject* instantiate(Scene& scene, const std::string& file, const std::string& text, GameObject* parent) {
     LoadContext ctx;
     ctx.file = file;
-    json doc = parse(file, text);
-    const json& objs = objectsOf(doc, ctx);
+    const std::shared_ptr<const json> doc = parse(file, text);
+    const json& objs = objectsOf(*doc, ctx);
     if (objs.size() != 1) ctx.fail("a template holds exactly one top-level object");
     auto top = build(objs[0], ctx, "");
     GameObject* raw = top.get();

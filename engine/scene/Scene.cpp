@@ -5,10 +5,11 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
+#include "engine/scene/SceneHost.h"
 
 namespace engine {
 
-Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
+Scene::Scene(SceneHost& host, std::string name) : host_(host), name_(std::move(name)) {
     root_ = std::make_unique<GameObject>("<" + name_ + ">");
     root_->scene_ = this;
     root_->rect().anchorMin = {0, 0};
@@ -17,6 +18,8 @@ Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::mov
 }
 
 Scene::~Scene() { teardown(); }
+
+Engine& Scene::engine() const { return host_.engine(); }
 
 static void forEachPreOrder(GameObject& g, bool activeOnly, const std::function<void(GameObject&)>& fn) {
     fn(g);
@@ -93,16 +96,21 @@ void Scene::deactivateTree(GameObject& top) {
 }
 
 std::vector<Component*> Scene::liveComponents() const {
-    std::vector<Component*> out;
+    if (liveVersion_ == treeVersion && liveValid_) return live_;
+    live_.clear();
     forEachPreOrder(*root_, true, [&](GameObject& g) {
         if (g.isDestroyed()) return;
         for (auto& c : g.components_)
-            if (c->enabled_ && !c->destroyed_) out.push_back(c.get());
+            if (c->enabled_ && !c->destroyed_) live_.push_back(c.get());
     });
-    return out;
+    liveVersion_ = treeVersion, liveValid_ = true;
+    return live_;
 }
 
-void markTreeDestroyed(GameObject& g) { g.destroyed_ = true; }
+void markTreeDestroyed(GameObject& g) {
+    g.destroyed_ = true;
+    treeChanged();
+}
 
 void Scene::destroy(GameObject* go) {
     if (!go || go->destroyed_ || go == root_.get()) return;
@@ -122,6 +130,7 @@ void Scene::destroy(GameObject* go) {
 void Scene::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    treeChanged();
     c->markDestroyed();
     c->stopAllCoroutines();
     pendingComponents_.push_back(c);
@@ -139,6 +148,7 @@ void Scene::destroyNow(GameObject* go) {
 
 void Scene::flushDestroyed() {
     while (!pendingRaw_.empty() || !pendingComponents_.empty()) {
+        treeChanged();
         auto objs = std::move(pendingRaw_);
         auto comps = std::move(pendingComponents_);
         pendingRaw_.clear();

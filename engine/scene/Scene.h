@@ -8,17 +8,19 @@
 namespace engine {
 
 class Engine;
+class SceneHost;
 
 // One open screen: a tree of objects under an invisible root that spans the reference canvas.
 class Scene {
 public:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
-    Scene(Engine& engine, std::string name);
+    Scene(SceneHost& host, std::string name);
     ~Scene();
 
     const std::string& name() const { return name_; }
-    Engine& engine() const { return engine_; }
+    SceneHost& host() const { return host_; }
+    Engine& engine() const;
     GameObject& root() { return *root_; }
 
     // Any active object of the scene with this name (depth first, hierarchy order).
@@ -40,6 +42,7 @@ public:
     void deactivateTree(GameObject& top);
 
     // Hierarchy-order snapshot of the components that are active and enabled.
+    // Made again only after the tree changes (see treeVersion); a copy, so calls may change the tree.
     std::vector<Component*> liveComponents() const;
 
     void destroy(GameObject* go);
@@ -48,13 +51,16 @@ public:
     void teardown();
 
 private:
+    mutable std::vector<Component*> live_;
+    mutable uint64_t liveVersion_ = 0;
+    mutable bool liveValid_ = false;
     friend class Component;
     friend class GameObject;
     void enableComponent(Component& c);
     void disableComponent(Component& c, bool killTasks);
     void destroyNow(GameObject* go);
 
-    Engine& engine_;
+    SceneHost& host_;
     std::string name_;
     std::unique_ptr<GameObject> root_;
     std::vector<GameObject*> pendingRaw_;

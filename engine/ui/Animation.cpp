@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/timing/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphics.h"
@@ -64,7 +66,7 @@ void Animation::onDisable() { stop(); }
 
 void Animation::update() {
     if (!playing_) return;
-    t_ += float(engine().time().deltaTime);
+    t_ += float(host().time().deltaTime);
     if (t_ >= duration) {
         if (loop && duration > 0) t_ = std::fmod(t_, duration);
         else {
@@ -122,9 +124,9 @@ void readJson(AudioClip& out, const json& j, LoadContext& ctx) {
 }
 
 void AudioSource::play() {
-    if (!clip.name.empty()) engine().audio().play(clip.name, volume);
+    if (!clip.name.empty()) host().audio().play(clip.name, volume);
 }
-void AudioSource::stop() { engine().audio().stopAll(); }
+void AudioSource::stop() { host().audio().stopAll(); }
 void AudioSource::awake() {
     if (playOnAwake) play();
 }

@@ -26,6 +26,7 @@ public:
 
     void setFillAmount(float f) { fillAmount = f < 0 ? 0 : f > 1 ? 1 : f; }
     void draw(Renderer& r, const RectF& rect) override;
+    bool takesPointer() const override { return raycastTarget || handlesPointer(); }
 };
 
 // A text label.
@@ -46,6 +47,7 @@ public:
 
     void setText(std::string t) { text = std::move(t); }
     void draw(Renderer& r, const RectF& rect) override;
+    bool takesPointer() const override { return raycastTarget || handlesPointer(); }
 };
 
 // Draw order of a top-level object: higher values draw later (on top) and take presses first.

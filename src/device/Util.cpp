@@ -45,9 +45,9 @@ bool Util::isFirtsTime(const std::string& tag) { return Prefs::getInt(tag, 1) ==
 
 void Util::doneFirtsTime(const std::string& tag) { Prefs::setInt(tag, 0); }
 
-void Util::screenOn() { engine::Engine::current().services().sleepTimeout = -1; }
+void Util::screenOn() { engine::Engine::current().services().sleepTimeout = engine::kSleepNever; }
 
-void Util::screenOff() { engine::Engine::current().services().sleepTimeout = 1; }
+void Util::screenOff() { engine::Engine::current().services().sleepTimeout = kScreenOffTimeout; }
 
 std::string Util::supportEmail() { return Config::getString("supportEmail", "support@zorvangames.com"); }
 

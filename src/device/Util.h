@@ -25,6 +25,8 @@ public:
     static void delayAction(engine::Component* mb, float dTime, std::function<void()> callback);
     static bool isFirtsTime(const std::string& tag);
     static void doneFirtsTime(const std::string& tag);
+    // The time-out the game sets to end its keep-screen-on request.
+    static constexpr int kScreenOffTimeout = 1;
     static void screenOn();
     static void screenOff();
 

@@ -35,12 +35,12 @@ void CanvasGame::start() {
         timer->startTime();
     }
     GamePref::saveNivellMaxArribat(1);
-    engine().services().sleepTimeout = -1;  // keep the screen on during a game
+    engine().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
     isGameOver = true;
     getNewPregunta();
 }
 
-void CanvasGame::onDisable() { engine().services().sleepTimeout = 1; }
+void CanvasGame::onDisable() { engine().services().sleepTimeout = Util::kScreenOffTimeout; }
 
 void CanvasGame::update() {
     // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.

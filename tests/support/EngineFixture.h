@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -18,6 +19,13 @@
 
 // An engine on the manual clock with a store in memory, the recording fakes and the built app package.
 class EngineFixture : public ::testing::Test {
+public:
+    // Set by the game's tests (its identity); the engine's own tests leave it empty.
+    static std::function<void(engine::Services&)>& prepareServices() {
+        static std::function<void(engine::Services&)> f;
+        return f;
+    }
+
 protected:
     void SetUp() override {
         previousSink_ = engine::log::setSink([this](engine::log::Level l, const std::string& t) {
@@ -59,6 +67,7 @@ protected:
         auto sp = std::make_unique<engine::RecordingSpeech>();
         speech = sp.get();
         s->speech = std::move(sp);
+        if (prepareServices()) prepareServices()(*s);
         cfg.services = std::move(s);
         eng = std::make_unique<engine::Engine>(std::move(cfg));
         eng->audio().recordPlays = true;

@@ -416,9 +416,60 @@ struct Renderer::Impl {
             const SDL_Rect src{0, t.h - h, t.w, h};
             const SDL_Rect dst = pixels(visiblePart(o, fill, amount));
             SDL_RenderCopy(r, t.tex.get(), &src, &dst);
-        } else {
+        } else if (!radialMask(t, pixels(o), amount)) {
             radialFan(o, amount, {255, 255, 255, 255}, t.tex.get());
         }
+    }
+
+    // A sprite drawn at its exact size and filled clockwise from the top: its pixels whose centre
+    // lies within the swept angle, copied through a texture kept per sprite. A fan of textured
+    // triangles costs the software renderer several times more for every frame the fill moves.
+    struct RadialMask {
+        std::shared_ptr<SDL_Surface> from;  // kept alive, so its address names it
+        float amount = -1;
+        std::vector<std::pair<float, uint32_t>> byAngle;  // pixels by the angle of their centre, 0..1 of a turn
+        TexturePtr tex;
+        std::vector<Uint32> buffer;
+    };
+    Lru<RadialMask> radials{8};
+
+    bool radialMask(const CachedTexture& t, const SDL_Rect& dst, float amount) {
+        SDL_Surface* src = t.pixels.get();
+        if (!src || src->w != dst.w || src->h != dst.h || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+        std::string key;
+        appendRaw(key, src);
+        RadialMask* m = radials.find(key);
+        if (!m || m->from.get() != src) {
+            RadialMask made;
+            made.from = t.pixels;
+            made.tex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
+            if (!made.tex) return false;
+            SDL_SetTextureBlendMode(made.tex.get(), SDL_BLENDMODE_BLEND);
+            const float cx = src->w / 2.f, cy = src->h / 2.f;
+            made.byAngle.reserve(size_t(src->w) * src->h);
+            for (int y = 0; y < src->h; ++y)
+                for (int x = 0; x < src->w; ++x) {
+                    float a = std::atan2(x + 0.5f - cx, cy - (y + 0.5f)) / (2 * kPi);
+                    made.byAngle.push_back({a < 0 ? a + 1 : a, uint32_t(y * src->w + x)});
+                }
+            std::sort(made.byAngle.begin(), made.byAngle.end());
+            made.buffer.assign(made.byAngle.size(), 0);
+            m = &radials.insert(std::move(key), std::move(made));
+        }
+        if (m->amount != amount) {
+            // Only the pixels between the last angle and this one change.
+            const float lo = std::max(0.f, std::min(m->amount, amount)), hi = std::max(m->amount, amount);
+            auto first = std::lower_bound(m->byAngle.begin(), m->byAngle.end(), std::make_pair(lo, uint32_t(0)));
+            for (auto it = first; it != m->byAngle.end() && it->first < hi; ++it) {
+                const int x = int(it->second % uint32_t(src->w)), y = int(it->second / uint32_t(src->w));
+                const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
+                m->buffer[it->second] = it->first < amount ? p : 0;
+            }
+            SDL_UpdateTexture(m->tex.get(), nullptr, m->buffer.data(), src->w * 4);
+            m->amount = amount;
+        }
+        SDL_RenderCopy(r, m->tex.get(), nullptr, &dst);
+        return true;
     }
 
     struct ImagePlan {
@@ -468,7 +519,24 @@ struct Renderer::Impl {
 
     // ---- frames
 
+    // The same call as at this place in the last frame: what it touches is known without looking
+    // up its texture.
+    const Command* unchangedCall(bool isText, const RectF& ref, const ImageStyle* image, const TextStyle* style,
+                                 std::string_view utf8) const {
+        if (frame.size() >= previous.size()) return nullptr;
+        const Command& c = previous[frame.size()];
+        if (c.isText != isText || !(c.ref == ref) || c.clip.has_value() != clip.has_value() ||
+            (clip && !SDL_RectEquals(&*clip, &*c.clip)))
+            return nullptr;
+        if (isText ? !(c.text == *style) || c.utf8 != utf8 : !(c.image == *image)) return nullptr;
+        return &c;
+    }
+
     void recordImage(const RectF& ref, const ImageStyle& s) {
+        if (const Command* same = unchangedCall(false, ref, &s, nullptr, {})) {
+            frame.push_back(*same);
+            return;
+        }
         ImagePlan p;
         if (!planImage(ref, s, p)) return;
         Command c;
@@ -477,8 +545,10 @@ struct Renderer::Impl {
         if (p.tex) {
             c.bounds = pixels(p.out);
             // Scaled copies and fans sample by position: only drawn whole are they the same.
-            c.clipSafe = whole && p.tex->w == c.bounds.w && p.tex->h == c.bounds.h;
-            c.opaque = c.clipSafe && p.tex->opaque;
+            const bool exact = p.tex->w == c.bounds.w && p.tex->h == c.bounds.h;
+            const bool masked = s.fill == FillMethod::Radial360 && p.tex->pixels;
+            c.clipSafe = exact && (whole || masked);
+            c.opaque = c.clipSafe && whole && p.tex->opaque;
         } else {
             c.bounds = pixels(p.out);
             const bool fan = s.fill == FillMethod::Radial360 && p.amount < 1;
@@ -490,6 +560,10 @@ struct Renderer::Impl {
     }
 
     void recordText(const RectF& ref, std::string_view utf8, const TextStyle& s) {
+        if (const Command* same = unchangedCall(true, ref, nullptr, &s, utf8)) {
+            frame.push_back(*same);
+            return;
+        }
         Command c;
         c.isText = true;
         if (!textFor(ref, utf8, s, c.bounds)) return;
@@ -518,21 +592,84 @@ struct Renderer::Impl {
             imageNow(c.ref, c.image);
     }
 
+    // What a repainted rectangle holds under the calls that change in it, kept from the frames
+    // before: the background, cards and shapes under a moving clock are copied, not drawn again.
+    struct Layer {
+        std::vector<Command> under;
+        SDL_Color background{};
+        TexturePtr tex;
+    };
+    Lru<Layer> layers{8};
+
+    bool changed(size_t i) const { return i >= previous.size() || !frame[i].sameAs(previous[i]); }
+
+    static std::string rectKey(const SDL_Rect& r) {
+        std::string key;
+        appendRaw(key, r);
+        return key;
+    }
+
     // Repaints one output rectangle from the frame's calls: from the last opaque one covering it
     // (nothing under it shows, so nothing is cleared), else from the background.
-    void repaint(const SDL_Rect& region) {
+    void repaint(const SDL_Rect& region, bool full) {
         size_t start = frame.size();
         while (start > 0 && !(frame[start - 1].opaque && covers(frame[start - 1].bounds, region))) --start;
-        if (start == 0) {
-            SDL_RenderSetClipRect(r, &region);
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, background.r, background.g, background.b, background.a);
-            SDL_RenderFillRect(r, &region);
-        } else {
-            --start;
-        }
+        const bool fromBackground = start == 0;
+        if (!fromBackground) --start;
+        // The calls in the rectangle, and the first of them that changed since the last frame.
+        std::vector<size_t> in;
         for (size_t i = start; i < frame.size(); ++i)
-            if (overlaps(frame[i].bounds, region)) drawCommand(frame[i], region);
+            if (overlaps(frame[i].bounds, region)) in.push_back(i);
+        size_t firstChanged = in.size();
+        if (!full)
+            for (size_t k = 0; k < in.size(); ++k)
+                if (changed(in[k])) {
+                    firstChanged = k;
+                    break;
+                }
+        size_t from = 0;
+        Layer* layer = nullptr;
+        if (!full && firstChanged >= 2 && firstChanged < in.size()) {
+            const std::string key = rectKey(region);
+            layer = layers.find(key);
+            bool same = layer && layer->under.size() == firstChanged && SDL_memcmp(&layer->background, &background, sizeof background) == 0;
+            for (size_t k = 0; same && k < firstChanged; ++k) same = layer->under[k].sameAs(frame[in[k]]);
+            if (same) {
+                SDL_RenderSetClipRect(r, &region);
+                SDL_RenderCopy(r, layer->tex.get(), nullptr, &region);
+                from = firstChanged;
+            } else {
+                layer = &layers.insert(key, Layer{});
+            }
+        }
+        if (from == 0) {
+            if (fromBackground) {
+                SDL_RenderSetClipRect(r, &region);
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r, background.r, background.g, background.b, background.a);
+                SDL_RenderFillRect(r, &region);
+            }
+            const size_t until = layer ? firstChanged : in.size();
+            for (size_t k = 0; k < until; ++k) drawCommand(frame[in[k]], region);
+            if (layer) {
+                layer->under.clear();
+                for (size_t k = 0; k < firstChanged; ++k) layer->under.push_back(frame[in[k]]);
+                layer->background = background;
+                layer->tex = snapshot(region);
+                if (!layer->tex) layers.clear(), layer = nullptr;
+            }
+            from = until;
+        }
+        for (size_t k = from; k < in.size(); ++k) drawCommand(frame[in[k]], region);
+    }
+
+    TexturePtr snapshot(const SDL_Rect& region) {
+        std::vector<Uint32> px(size_t(region.w) * region.h);
+        if (SDL_RenderReadPixels(r, &region, SDL_PIXELFORMAT_ARGB8888, px.data(), region.w * 4) != 0) return nullptr;
+        TexturePtr tex(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, region.w, region.h));
+        if (!tex || SDL_UpdateTexture(tex.get(), nullptr, px.data(), region.w * 4) != 0) return nullptr;
+        SDL_SetTextureBlendMode(tex.get(), SDL_BLENDMODE_NONE);
+        return tex;
     }
 
     // Rectangles that differ from the last frame, grown so that no call that must be drawn whole
@@ -594,7 +731,8 @@ struct Renderer::Impl {
             full = area > kFullRepaintShare * screen.w * screen.h;
         }
         if (full) damage.assign(1, screen);
-        for (const SDL_Rect& d : damage) repaint(d);
+        for (const SDL_Rect& d : damage) repaint(d, full);
+        if (full) layers.clear();
         lastFull = full;
         needFull = false;
         std::swap(previous, frame);
@@ -618,6 +756,7 @@ void Renderer::setView(float scale, float offsetX, float offsetY) {
     impl_->offsetX = offsetX;
     impl_->offsetY = offsetY;
     impl_->needFull = true;
+    impl_->previous.clear();  // its calls were placed for the old view
     if (impl_->clipRef) impl_->applyClip();
 }
 
@@ -691,6 +830,8 @@ void Renderer::invalidate() { impl_->needFull = true; }
 const std::vector<SDL_Rect>& Renderer::damage() const { return impl_->damage; }
 
 bool Renderer::lastFrameWasFull() const { return impl_->lastFull; }
+
+void Renderer::setRasterCache(const std::string& folder) { impl_->sprites.setRasterCache(folder); }
 
 SDL_Surface* Renderer::readFrame() const {
     const SDL_Rect screen = impl_->outputRect();

@@ -52,6 +52,8 @@ public:
     // Output rectangles the last endFrame painted; empty when nothing changed.
     const std::vector<SDL_Rect>& damage() const;
     bool lastFrameWasFull() const;
+    // A folder where rasterised art is kept between runs (by file content and size); empty = none.
+    void setRasterCache(const std::string& folder);
     // The target's pixels as a new RGBA32 surface (the caller frees it), or nullptr.
     SDL_Surface* readFrame() const;
 

@@ -27,6 +27,7 @@ struct CachedTexture {
     int w = 0, h = 0;
     bool opaque = false;
     int x = 0, y = 0, boxW = 0, boxH = 0;  // a text's inked part inside its layout box
+    std::shared_ptr<SDL_Surface> pixels;   // a sprite's tinted ARGB pixels, for partial radial fills
 };
 
 // A texture of the surface; opaque pictures skip blending, which the software renderer does per pixel.

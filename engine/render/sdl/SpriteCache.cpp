@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -143,7 +146,7 @@ const SpriteCache::Source* SpriteCache::source(const std::string& name) {
         SurfacePtr picture = decode(*bytes, false, 0, 0);
         if (!picture) return fail(name, "cannot decode sprite " + name + ": " + IMG_GetError());
         src.w = static_cast<float>(picture->w), src.h = static_cast<float>(picture->h);
-        pictures_.insert(name, std::move(picture));  // a raster sprite's picture is its natural size
+        pictures_.insert(name, std::shared_ptr<SDL_Surface>(picture.release(), SDL_FreeSurface));  // natural size
     }
     return &sources_.emplace(name, std::move(src)).first->second;
 }
@@ -189,23 +192,74 @@ const CachedTexture* SpriteCache::texture(const std::string& name, SDL_FRect& ou
     if (const CachedTexture* t = textures_.find(key)) return t;
 
     const std::string pictureKey = key.substr(0, pictureKeySize);
-    SurfacePtr* picture = pictures_.find(pictureKey);
+    std::shared_ptr<SDL_Surface>* picture = pictures_.find(pictureKey);
     if (!picture) {
         std::optional<std::vector<uint8_t>> reread;
         if (!src->svg) reread = load_ ? load_(name) : std::nullopt;  // evicted since it was first read
-        SurfacePtr made = src->svg ? decode(src->svgData, true, rw, rh) : reread ? decode(*reread, false, 0, 0) : nullptr;
+        SurfacePtr made = src->svg ? rasterise(src->svgData, rw, rh) : reread ? decode(*reread, false, 0, 0) : nullptr;
         if (!made) return fail(name, "cannot decode sprite " + name + ": " + IMG_GetError());
-        picture = &pictures_.insert(pictureKey, std::move(made));
+        picture = &pictures_.insert(pictureKey, std::shared_ptr<SDL_Surface>(made.release(), SDL_FreeSurface));
     }
-    CachedTexture t = tinted(picture->get(), tint);
+    CachedTexture t = tinted(*picture, tint);
     if (!t.tex) return fail(name, "cannot make a texture for " + name);
     return &textures_.insert(std::move(key), std::move(t));
 }
 
+// An SVG at w x h: from the raster folder when an earlier run made it, else rasterised (and kept
+// there). A kept raster that does not read back whole is made again.
+SurfacePtr SpriteCache::rasterise(const std::vector<uint8_t>& svg, int w, int h) {
+    if (rasterFolder_.empty()) return decode(svg, true, w, h);
+    namespace fs = std::filesystem;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a of the file's bytes
+    for (uint8_t b : svg) hash = (hash ^ b) * 1099511628211ull;
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.argb", static_cast<unsigned long long>(hash), w, h);
+    const fs::path path = fs::path(rasterFolder_) / name;
+    static constexpr char kMagic[4] = {'L', 'R', 'A', '1'};
+    if (std::ifstream in{path, std::ios::binary}) {
+        char magic[4];
+        int32_t size[2];
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (s && in.read(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 &&
+            in.read(reinterpret_cast<char*>(size), sizeof size) && size[0] == w && size[1] == h) {
+            bool ok = true;
+            for (int y = 0; ok && y < h; ++y)
+                ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(w) * 4));
+            if (ok && in.peek() == std::char_traits<char>::eof()) return s;
+        }
+        renderWarn("raster cache: " + path.string() + " does not read back whole; made again");
+    }
+    SurfacePtr made = decode(svg, true, w, h);
+    if (!made || made->w != w || made->h != h) return made;
+    std::error_code ec;
+    fs::create_directories(rasterFolder_, ec);
+    const fs::path tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const int32_t size[2] = {w, h};
+        out.write(kMagic, 4);
+        out.write(reinterpret_cast<const char*>(size), sizeof size);
+        for (int y = 0; out && y < h; ++y)
+            out.write(static_cast<const char*>(made->pixels) + y * made->pitch, std::streamsize(w) * 4);
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            return made;
+        }
+    }
+    fs::rename(tmp, path, ec);  // whole or not at all: a kill mid-write leaves only the .tmp
+    return made;
+}
+
 // Tints are baked in: the software renderer blends a colour-modulated texture several times slower.
-CachedTexture SpriteCache::tinted(SDL_Surface* picture, SDL_Color tint) {
-    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) return makeTexture(r_, picture);
-    SurfacePtr copy(SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
+CachedTexture SpriteCache::tinted(const std::shared_ptr<SDL_Surface>& picture, SDL_Color tint) {
+    if (tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255) {
+        CachedTexture t = makeTexture(r_, picture.get());
+        t.pixels = picture;
+        return t;
+    }
+    std::shared_ptr<SDL_Surface> copy(
+        SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
     if (!copy) return {};
     for (int y = 0; y < picture->h; ++y) {
         const auto* from =
@@ -218,7 +272,9 @@ CachedTexture SpriteCache::tinted(SDL_Surface* picture, SDL_Color tint) {
                     (mul((p >> 8) & 0xFF, tint.g) << 8) | mul(p & 0xFF, tint.b);
         }
     }
-    return makeTexture(r_, copy.get());
+    CachedTexture t = makeTexture(r_, copy.get());
+    t.pixels = copy;
+    return t;
 }
 
 const CachedTexture* SpriteCache::tile(SDL_Color c, int w, int h) {

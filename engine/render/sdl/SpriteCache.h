@@ -28,6 +28,8 @@ public:
     // A texture of one colour, for covering large translucent areas.
     const CachedTexture* tile(SDL_Color c, int w, int h);
     size_t size() const { return textures_.size(); }
+    // A folder where SVG rasters are kept between runs, by content and size; empty = none.
+    void setRasterCache(std::string folder) { rasterFolder_ = std::move(folder); }
 
     // The natural size of an SVG from its root element (width and height, else the viewBox).
     static std::optional<std::pair<float, float>> svgSize(const std::vector<uint8_t>& bytes);
@@ -42,14 +44,16 @@ private:
     };
     const Source* source(const std::string& name);
     std::nullptr_t fail(const std::string& name, const std::string& why);
-    CachedTexture tinted(SDL_Surface* picture, SDL_Color tint);
+    CachedTexture tinted(const std::shared_ptr<SDL_Surface>& picture, SDL_Color tint);
+    SurfacePtr rasterise(const std::vector<uint8_t>& svg, int w, int h);
 
     SDL_Renderer* r_;
     ResourceLoader load_;
     Lru<CachedTexture> textures_{kTextures};
-    Lru<SurfacePtr> pictures_{kPictures};
+    Lru<std::shared_ptr<SDL_Surface>> pictures_{kPictures};
     std::unordered_map<std::string, Source> sources_;
     std::unordered_set<std::string> failed_;
+    std::string rasterFolder_;
 };
 
 }  // namespace engine

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
+
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/offscreen/OffscreenBackend.h"
@@ -625,6 +628,38 @@ TEST_F(RendererTest, AFramePaintsOnlyWhatChangedAndMatchesAFullRepaint) {
         ASSERT_EQ(partial.px.size(), full.px.size());
         EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color)));
     }
+}
+
+// Rasterised art kept between runs comes back the same; a damaged kept raster is made again.
+TEST_F(RendererTest, KeptRastersDrawTheSameAndADamagedOneIsMadeAgain) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / ("lumetto-rasters-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    const RectF rect{200, 200, 400, 200};
+    ImageStyle s;
+    s.sprite = "assets/art/quads.svg";
+    auto drawFresh = [&] {
+        renderer_ = std::make_unique<Renderer>(backend_->renderer(), [this](const std::string& n) { return load(n); });
+        renderer_->setView(kScale, 0, 0);
+        renderer_->setRasterCache(folder.string());
+        renderer_->clear(kWhite);
+        renderer_->drawImage(rect, s);
+        return grab();
+    };
+    const Frame first = drawFresh();
+    ASSERT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    const fs::path kept = fs::directory_iterator(folder)->path();
+    EXPECT_EQ(drawFresh().px.size(), first.px.size());
+    EXPECT_EQ(0, std::memcmp(drawFresh().px.data(), first.px.data(), first.px.size() * sizeof(SDL_Color)));
+    EXPECT_TRUE(logs_.empty());
+    const auto whole = fs::file_size(kept);
+    fs::resize_file(kept, whole / 2);
+    const Frame again = drawFresh();
+    EXPECT_EQ(0, std::memcmp(again.px.data(), first.px.data(), first.px.size() * sizeof(SDL_Color)));
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("made again"), std::string::npos) << logs_[0];
+    EXPECT_EQ(fs::file_size(kept), whole);  // kept again, whole
+    fs::remove_all(folder);
 }
 
 }  // namespace

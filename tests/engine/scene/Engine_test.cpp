@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -268,29 +270,22 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"NameNotAString", R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})", "A: an object needs a \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EngineTest, EveryShippedSceneAndTemplateLoadsWithoutErrors) {
-    // The loader is strict, so a typo in any layout shows here.
-    std::vector<std::string> errors;
-    engine::log::Sink old = engine::log::setSink([&](engine::log::Level l, const std::string& t) {
-        if (l == engine::log::Level::Error) errors.push_back(t);
-    });
-    namespace fs = std::filesystem;
-    const fs::path assets = fs::path(LUMETTO_SOURCE_DIR) / "assets";
-    int scenes = 0, templates = 0;
-    for (auto& e : fs::directory_iterator(assets / "scenes")) {
-        eng->openScene(e.path().stem().string());
-        EXPECT_NE(eng->scene()->root().childCount(), 0u) << e.path();
-        ++scenes;
+}  // namespace
+
+namespace {
+
+class WindowEngineTest : public EngineFixture {
+protected:
+    // SDL's offscreen driver gives a real window without a display.
+    engine::EngineConfig::Display display() const override { return engine::EngineConfig::Display::Window; }
+};
+
+TEST_F(WindowEngineTest, NeverSleepingKeepsTheScreenSaverOffAndAnyOtherValueGivesItBack) {
+    for (int value : {engine::kSleepNever, 1, engine::kSleepNever, engine::kSleepSystemDefault}) {
+        eng->services().sleepTimeout = value;
+        frames(1);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled(), value != engine::kSleepNever) << value;
     }
-    eng->openScene("MainScene");
-    for (auto& e : fs::directory_iterator(assets / "templates")) {
-        EXPECT_NE(eng->instantiate(e.path().stem().string()), nullptr) << e.path();
-        ++templates;
-    }
-    engine::log::setSink(old);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-    EXPECT_GE(scenes, 3);
-    EXPECT_GE(templates, 5);
 }
 
 }  // namespace

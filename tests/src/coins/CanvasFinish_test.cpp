@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/render/sdl/Backend.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "game/GamePref.h"
 #include "online/GameServicesClient.h"
+#include "shell/ComponentSo.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -96,6 +98,22 @@ TEST_F(CanvasFinishTest, TheCoinsLineStaysWithItsLabelAfterTheBurstAndWithoutCoi
     show(0, 1);
     EXPECT_TRUE(find("Canvas/CoinsWon")->activeInHierarchy());
     EXPECT_EQ(text("Canvas/CoinsWon/Value"), "+0");
+}
+
+TEST_F(CanvasFinishTest, LandingCoinsAndButtonClicksSoundOnlyWithSoundOn) {
+    auto count = [&](const std::string& clip) {
+        return std::count(eng->audio().played.begin(), eng->audio().played.end(), clip);
+    };
+    for (bool sound : {false, true}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        ComponentSo::saveSound(sound);
+        eng->audio().played.clear();
+        show(2, 2);
+        eng->runSeconds(2.5);
+        EXPECT_EQ(count("assets/sounds/coin.wav"), sound ? 10 : 0);
+        find("Canvas/ButtonShare")->getComponent<engine::Button>()->click();
+        EXPECT_EQ(count("assets/sounds/click.wav"), sound ? 1 : 0);
+    }
 }
 
 TEST_F(CanvasFinishTest, TwoPointsEarnTenCoinsThatLandOneByOne) {
