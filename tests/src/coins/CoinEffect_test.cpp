@@ -236,7 +236,7 @@ TEST_F(CoinEffectTest, DailyBurstReadsTheCoinCountBeforeEveryLaunch) {
 }
 
 TEST_F(CoinEffectTest, LabelCountsDownIgnoringPlusSignsAndWhiteSpace) {
-    expectError("CoinEffect: the coins label '.*' holds no number");
+    expectError("CoinEffect: the coins label '*' holds no number");
     struct Case {
         std::string before, after;
     };
