@@ -237,8 +237,14 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     cfg.audioDevice = !opt.headless;
     if (!opt.headless) cfg.clock = std::make_unique<engine::RealClock>();
     auto services = std::make_unique<engine::Services>();
-    services->urlOpener = std::make_unique<engine::DesktopUrlOpener>();
-    services->speech = engine::makeDesktopSpeech();
+    // Headless runs (tests, autoplay, benchmarks) open no browser and say nothing aloud.
+    if (opt.headless) {
+        services->urlOpener = std::make_unique<engine::LogUrlOpener>();
+        services->speech = std::make_unique<engine::RecordingSpeech>();
+    } else {
+        services->urlOpener = std::make_unique<engine::DesktopUrlOpener>();
+        services->speech = engine::makeDesktopSpeech();
+    }
     services->systemLanguage =
         opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);
     services->identity = gameIdentity();

@@ -1,7 +1,8 @@
+#include "engine/platform/DesktopSpeech.h"
+
 #include <espeak-ng/speak_lib.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Services.h"
 
 namespace engine {
 
@@ -9,41 +10,60 @@ namespace {
 // espeak-ng, the Linux desktop's speech engine. It speaks on its own thread.
 class EspeakSpeech : public Speech {
 public:
+    explicit EspeakSpeech(EspeakCalls calls) : calls_(std::move(calls)) {}
     ~EspeakSpeech() override { shutdown(); }
     bool init(const std::string& locale, const std::string&) override {
         if (!ready_) {
-            int rate = espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0);
-            if (rate <= 0) {
+            if (!calls_.initialize()) {
                 log::warn("speech: espeak-ng could not start");
                 return false;
             }
             ready_ = true;
         }
-        std::string lang = locale.substr(0, 2);
-        if (espeak_SetVoiceByName(lang.c_str()) != EE_OK) log::warn("speech: no espeak-ng voice for " + locale);
+        // Every read starts here: the voice is switched only when the language changes, and what
+        // the old voice was saying stops first.
+        const std::string lang = locale.substr(0, 2);
+        if (lang == voice_) return true;
+        calls_.cancel();
+        if (!calls_.setVoice(lang)) log::warn("speech: no espeak-ng voice for " + locale);
+        voice_ = lang;
         return true;
     }
     void speak(const std::string& text) override {
-        if (!ready_) return;
-        espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+        if (ready_) calls_.synth(text);
     }
     void stop() override {
-        if (ready_) espeak_Cancel();
+        if (ready_) calls_.cancel();
     }
     void shutdown() override {
         if (!ready_) return;
-        espeak_Cancel();
-        espeak_Terminate();
+        calls_.cancel();
+        calls_.terminate();
         ready_ = false;
+        voice_.clear();
     }
     void openSettings() override { log::info("speech: the desktop has no speech settings screen"); }
     std::string defaultEngine() const override { return "espeak-ng"; }
 
 private:
+    EspeakCalls calls_;
     bool ready_ = false;
+    std::string voice_;  // the language of the voice set last
 };
 }  // namespace
 
-std::unique_ptr<Speech> makeDesktopSpeech() { return std::make_unique<EspeakSpeech>(); }
+EspeakCalls realEspeakCalls() {
+    return {[] { return espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0) > 0; },
+            [](const std::string& lang) { return espeak_SetVoiceByName(lang.c_str()) == EE_OK; },
+            [] { espeak_Cancel(); },
+            [](const std::string& text) {
+                espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+            },
+            [] { espeak_Terminate(); }};
+}
+
+std::unique_ptr<Speech> makeEspeakSpeech(EspeakCalls calls) { return std::make_unique<EspeakSpeech>(std::move(calls)); }
+
+std::unique_ptr<Speech> makeDesktopSpeech() { return makeEspeakSpeech(realEspeakCalls()); }
 
 }  // namespace engine

@@ -31,6 +31,8 @@ void DesktopUrlOpener::open(const std::string& url) {
     }).detach();
 }
 
+void LogUrlOpener::open(const std::string& url) { log::info("url: open " + url); }
+
 std::string languageNameForCode(const std::string& code) {
     static const std::map<std::string, std::string> names = {
         {"en", "English"},   {"es", "Spanish"}, {"fr", "French"},   {"de", "German"},    {"ca", "Catalan"},

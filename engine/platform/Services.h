@@ -33,6 +33,12 @@ public:
     void open(const std::string& url) override;
 };
 
+// Headless runs open nothing: the URL goes to the log as "url: open <url>", for a test to read.
+class LogUrlOpener : public UrlOpener {
+public:
+    void open(const std::string& url) override;
+};
+
 class RecordingUrlOpener : public UrlOpener {
 public:
     void open(const std::string& url) override { opened.push_back(url); }

@@ -1,5 +1,7 @@
 #include "coins/CanvasFinish.h"
 
+#include <utility>
+
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "device/Util.h"
@@ -50,7 +52,7 @@ void CanvasFinish::onEnable() {
         if (paquetCoin) paquetCoin->setActive(false);
         return;
     }
-    finishCoins = CoinBurst::grant(coinsToUp);
+    grantedCoins = CoinBurst::grant(coinsToUp);
     if (textCoins) textCoins->setText("+" + std::to_string(coinsToUp));
     // The bag's own label counts the coins down as they fly; the coins line keeps what was won.
     if (textCoinDown && textCoinDown.get() != textCoins.get()) textCoinDown->setText("+" + std::to_string(coinsToUp));
@@ -62,7 +64,10 @@ engine::Task CanvasFinish::createCoinsEffect() {
                           {std::nullopt, kSpacing, kFirstWait, kFinalWait}, [this] { return coinsToUp; });
 }
 
-void CanvasFinish::onDisable() { CoinBurst::payRest(finishCoins); }
+void CanvasFinish::onDisable() {
+    // A showing that granted nothing (a game under 2 points) leaves the in-flight record alone.
+    CoinBurst::payRest(std::exchange(grantedCoins, 0));
+}
 
 void CanvasFinish::openLeaderBoard() { PlayGames::showLeaderBoardGameMode(); }
 void CanvasFinish::openAchivements() { PlayGames::showArchivementsStatic(); }

@@ -25,7 +25,7 @@ public:
     engine::Ref<engine::Image> imageTopic;
 
     const int32_t coinsToUp = 10;  // coins earned by a game of 2 points or more
-    int32_t finishCoins = 0;       // the balance to reach once the earned coins are paid
+    int32_t grantedCoins = 0;      // earned by this showing and not settled yet
 
     void openLeaderBoard();
     void openAchivements();

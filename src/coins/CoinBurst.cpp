@@ -46,12 +46,9 @@ CoinEffect* CoinBurst::launchCoin(const Parts& parts, engine::GameObject& launch
     return effect;
 }
 
-int32_t CoinBurst::balanceAfter(int32_t coins) { return wrapInt32(int64_t(CoinsHelper::getCoins()) + coins); }
-
 int32_t CoinBurst::grant(int32_t coins) {
-    const int32_t finish = balanceAfter(coins);
     Prefs::setInt(kInFlightKey, wrapInt32(int64_t(Prefs::getInt(kInFlightKey, 0)) + coins));
-    return finish;
+    return coins;
 }
 
 void CoinBurst::land() {
@@ -61,10 +58,15 @@ void CoinBurst::land() {
     });
 }
 
-void CoinBurst::payRest(int32_t finishCoins) {
-    Prefs::transaction([finishCoins] {
-        CoinsHelper::upCoins(wrapInt32(int64_t(finishCoins) - CoinsHelper::getCoins()));
-        if (Prefs::getInt(kInFlightKey, 0) != 0) Prefs::setInt(kInFlightKey, 0);
+void CoinBurst::payRest(int32_t granted) {
+    // What is still in flight, not the gap to a balance fixed at the grant: coins credited since by
+    // anyone else (the first-run coins) are no landed coins of this grant.
+    Prefs::transaction([granted] {
+        const int32_t inFlight = Prefs::getInt(kInFlightKey, 0);
+        const int32_t rest = std::clamp(inFlight, 0, std::max(0, granted));
+        if (rest == 0) return;
+        CoinsHelper::upCoins(rest);
+        Prefs::setInt(kInFlightKey, inFlight - rest);
     });
 }
 

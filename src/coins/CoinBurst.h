@@ -14,7 +14,7 @@ class CoinEffect;
 // The coin burst shared by the daily coins toast and the results screen: after a first wait, coins
 // leave the launch point one at a time at a steady pace and fly to the counter; once the last has
 // left, the bag goes. Each coin pays 1 when it lands; the granting screen pays the rest when it is
-// hidden (balanceAfter when granting, payRest when hidden).
+// hidden (grant when granting, payRest when hidden).
 class CoinBurst {
 public:
     // The objects a burst works with, as the granting component holds them.
@@ -41,15 +41,14 @@ public:
     // template cannot be made.
     static CoinEffect* launchCoin(const Parts& parts, engine::GameObject& launchPoint, std::optional<double> flightTime);
 
-    // The balance to reach once `coins` more have been paid.
-    static int32_t balanceAfter(int32_t coins);
     // Starts a grant of `coins`: they are recorded as in flight, so a process that ends before they
-    // are paid pays them at its next start (recover); returns the balance to reach.
+    // are paid pays them at its next start (recover); returns the coins granted, for payRest.
     static int32_t grant(int32_t coins);
     // One coin has landed: credited, and no longer in flight.
     static void land();
-    // Credits what is still missing to reach finishCoins; nothing when it has been reached.
-    static void payRest(int32_t finishCoins);
+    // Pays the coins of a grant of `granted` not landed yet (what the in-flight record still holds,
+    // at most `granted`) and takes them off the record, in one transaction.
+    static void payRest(int32_t granted);
     // Pays the coins a process left in flight (killed during a burst); called at start-up.
     static void recover();
     static inline const std::string kInFlightKey = "coins_in_flight";

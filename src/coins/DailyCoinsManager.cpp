@@ -1,5 +1,7 @@
 #include "coins/DailyCoinsManager.h"
 
+#include <utility>
+
 #include "coins/CoinBurst.h"
 #include "coins/CoinsEffect.h"
 #include "common/Logs.h"
@@ -56,7 +58,7 @@ void DailyCoinsManager::onEnable() {
     const int64_t today = midnightTicks(now()), last = getTicks();
     const int64_t days = (today - last) / kTicksPerDay;
     if (days < 1) return;
-    finishCoins = CoinBurst::grant(coinsToUp);
+    grantedCoins = CoinBurst::grant(coinsToUp);
     std::string text = Idioma::getText("daily_coins");
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, std::to_string(coinsToUp));
     showToast(text, 3.5f);
@@ -68,7 +70,8 @@ void DailyCoinsManager::onDisable() {
     // and a toast whose removal ended here would refuse every later toast.
     if (engine::GameObject* t = toast_.get()) engine().destroy(t);
     toast_.reset();
-    CoinBurst::payRest(finishCoins);
+    // A showing that granted nothing leaves the in-flight record to whoever did.
+    CoinBurst::payRest(std::exchange(grantedCoins, 0));
 }
 
 void DailyCoinsManager::showToast(const std::string& text, float seconds) {

@@ -17,7 +17,7 @@ public:
     static inline std::function<std::time_t()> clock;
 
     engine::Ref<engine::GameObject> coinsUpMeter;
-    int32_t finishCoins = 0;
+    int32_t grantedCoins = 0;  // granted by this showing and not settled yet
 
     // The last tick of 9999-12-31, the end of the range of dates.
     static constexpr int64_t kMaxTicks = 3155378975999999999LL;

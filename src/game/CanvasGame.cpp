@@ -98,6 +98,7 @@ void CanvasGame::getNewPregunta() {
     pintarSelectorPreguntaActual();
 
     int32_t level = GamePref::getNivell();
+    levelShown_ = level;
     if (level >= 1 && preguntes.size() < size_t(level)) {
         DataBaseAccess::GetQuestion(level);
         preguntes.push_back(DataBaseAccess::getPreguntaActual());
@@ -327,8 +328,9 @@ void CanvasGame::OnClickMoreTimePregunta() {
 }
 
 void CanvasGame::buttonClickReportQuestion() {
-    // The question on screen and the one of the level before, as this game drew them.
-    const int32_t level = GamePref::getNivell();
+    // The question on screen and the one of the level before, as this game drew them. The stored level
+    // drops to 0 while a wrong answer is still showing, so it is not the one to go by.
+    const int32_t level = levelShown_;
     auto lineOf = [&](int32_t l) {
         return l >= 1 && size_t(l) <= preguntes.size() ? preguntes[size_t(l) - 1] : std::string();
     };

@@ -58,6 +58,7 @@ public:
     Timer* timer = nullptr;
     int32_t correctAnswer = 0;
     std::vector<std::string> preguntes;  // position L - 1 holds the line of level L
+    int32_t levelShown_ = 0;              // the level whose question is on screen
     bool finishGlobalTime = false;
     bool enterFinish = false;
     bool esCorrecte = false;

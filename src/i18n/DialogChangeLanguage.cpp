@@ -1,5 +1,7 @@
 #include "i18n/DialogChangeLanguage.h"
 
+#include <algorithm>
+
 #include "common/Logs.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
@@ -41,11 +43,16 @@ void DialogChangeLanguage::onEnable() {
             if (self) self->showDialog();
         });
     }
-    for (size_t i = 0; i < buttons.size() && i < idiomes.size(); ++i) {
-        engine::Button* b = buttons[i].get();
-        b->onClick.removeAllListeners();  // bound again on every showing of the screen
-        b->onClick.addListener([self, code = idiomes[i].idiomaID] {
-            if (self) self->setButtonAction(code);
+    // Each flag is bound once, beside whatever else listens to it (a click sound, the layout); the
+    // language is looked up at the click, as the flags shown may differ from one showing to the next.
+    for (auto& ref : buttons) {
+        engine::Button* b = ref.get();
+        if (std::find(boundButtons_.begin(), boundButtons_.end(), b) != boundButtons_.end()) continue;
+        boundButtons_.push_back(b);
+        b->onClick.addListener([self, flag = engine::Ref<engine::Button>(b)] {
+            if (!self || !flag) return;
+            for (size_t i = 0; i < self->buttons.size() && i < self->idiomes.size(); ++i)
+                if (self->buttons[i].get() == flag.get()) return self->setButtonAction(self->idiomes[i].idiomaID);
         });
     }
 }

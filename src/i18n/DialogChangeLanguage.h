@@ -42,4 +42,5 @@ public:
 
 private:
     bool languageButtonBound_ = false;
+    std::vector<const engine::Button*> boundButtons_;  // flags already carrying the language listener
 };

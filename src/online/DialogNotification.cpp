@@ -257,6 +257,13 @@ engine::Task DialogNotification::downloadImage(std::vector<std::string> info) {
         co_return;
     }
     showLog("Rebut imatge: " + std::to_string(r.body.size()) + " bytes");
+    // A small JPEG of noise can grow many times over as PNG; Base64ToSprite would refuse it at every
+    // showing, and each showing would fetch and store it again.
+    if (png->size() > notice::kMaxImageBytes) {
+        showLogError("ERROR al carregar la imatge: the image is " + std::to_string(png->size()) +
+                     " bytes as PNG, over the limit of " + std::to_string(notice::kMaxImageBytes) + " (" + url + ")");
+        co_return;
+    }
     if (info.size() < 6) co_return;
     auto text = Texture2DToBase64(*png);
     if (!text) co_return;

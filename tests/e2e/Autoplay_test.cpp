@@ -100,7 +100,7 @@ TEST_F(AutoplayRun, AlwaysWrongEndsAtLevelZeroWithNoPointsAndNoCoins) {
     EXPECT_EQ(games[0].mode, 3);
     EXPECT_EQ(games[0].level, 0);
     EXPECT_EQ(games[0].points, 0);
-    EXPECT_EQ(games[0].coins, 250);  // the first-run coins only
+    EXPECT_EQ(games[0].coins, 260);  // the first-run coins and the day's, none for the game
 }
 
 TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
@@ -108,7 +108,7 @@ TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
     ASSERT_EQ(r.status, 0);
     auto games = parse(r);
     ASSERT_EQ(games.size(), 4u);
-    int coins = 250, bestLevel = 0, bestPoints = 0;
+    int coins = 260, bestLevel = 0, bestPoints = 0;  // the first-run coins and the day's
     for (auto& g : games) {
         if (g.points >= 2) coins += 10;
         EXPECT_EQ(g.coins, coins) << "game " << g.n;

@@ -116,8 +116,8 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root / "bin");
         data = root / "D";
-        // The desktop URL opener runs xdg-open: this one writes down what it was handed.
-        std::ofstream(root / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (root / "opened.txt").string()
+        // Headless runs log the URLs they are handed and start no xdg-open: this one would tell.
+        std::ofstream(root / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (root / "spawned.txt").string()
                                                  << "'\n";
         fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
     }
@@ -140,6 +140,11 @@ protected:
         for (auto& e : fs::directory_iterator(shots)) r.shots.push_back(e.path().filename().string());
         std::sort(r.shots.begin(), r.shots.end());
         r.log = slurp(root / "player.log");
+        for (size_t at = 0; (at = r.log.find("url: open ", at)) != std::string::npos;) {
+            const size_t from = at + 10, end = r.log.find('\n', from);
+            urls.push_back(r.log.substr(from, end == std::string::npos ? std::string::npos : end - from));
+            at = from;
+        }
         return r;
     }
     static bool has(const PlayerRun& r, const std::string& suffix) {
@@ -179,9 +184,12 @@ protected:
         sqlite3_finalize(st);
         sqlite3_close(h);
     }
-    Lines opened() { return linesOf(root / "opened.txt"); }
+    // The URLs handed to the opener, over every start so far.
+    Lines opened() const { return urls; }
+    bool spawnedAnOpener() const { return fs::exists(root / "spawned.txt"); }
 
     fs::path root, data;
+    Lines urls;
     int runs = 0;
 };
 
@@ -228,6 +236,17 @@ TEST_F(OnlineRun, AStoredNoticeIsShownAtTheNextStartAndItsButtonsDoWhatTheySay) 
     EXPECT_EQ(opened().back(), "https://play.google.com/store/apps/details?id=com.zorvan.quizmo");
     setPref("DialogNoti", "string", "0");
     EXPECT_FALSE(has(start(), "-DialogNotification.png"));
+}
+
+// The report entry of the menu hands the opener its e-mail; headless, that is a log line, and no
+// browser or mail program is started.
+TEST_F(OnlineRun, HeadlessRunsLogTheUrlsTheyOpenAndStartNoOpener) {
+    std::ofstream(root / "config.json") << "{}";
+    PlayerRun r = start("--press ButtonMenu@1 --press VerticalLayout/ButtonSendMail@2 --seconds 3");
+    ASSERT_EQ(r.status, 0) << r.log;
+    ASSERT_EQ(opened().size(), 1u) << r.log;
+    EXPECT_EQ(opened()[0].rfind("mailto:", 0), 0u) << opened()[0];
+    EXPECT_FALSE(spawnedAnOpener());
 }
 
 TEST_F(OnlineRun, TheRatePromptComesAtTheEighthStartTwoDaysOnAndGivesWayToANotice) {

@@ -146,8 +146,8 @@ TEST_F(RecoveryRun, UnreadableSettingsAreKeptAsideAndTheNewStoreKeepsWhatTheNext
     PlayerRun r = play(data, kPerfect);
     ASSERT_EQ(exitCode(r.status), 0) << r.err;
     ASSERT_EQ(r.coins.size(), 1u);
-    EXPECT_EQ(r.coins[0], 250 + 10) << "a first start on the new store, and this game's coins";
-    EXPECT_EQ(pref(data, "game_coins"), 260) << "kept on disk";
+    EXPECT_EQ(r.coins[0], 250 + 10 + 10) << "a first start on the new store, its day's coins, and this game's";
+    EXPECT_EQ(pref(data, "game_coins"), 270) << "kept on disk";
 
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(data))
@@ -161,7 +161,7 @@ TEST_F(RecoveryRun, UnreadableSettingsAreKeptAsideAndTheNewStoreKeepsWhatTheNext
 
     PlayerRun next = play(data, "--autoplay 1 --mode 3 --accuracy 0 --seed 2 --system-language en");
     ASSERT_EQ(next.coins.size(), 1u);
-    EXPECT_EQ(next.coins[0], 260) << "no second first start";
+    EXPECT_EQ(next.coins[0], 270) << "no second first start";
 }
 
 TEST_F(RecoveryRun, DataFolderThatCannotBeWrittenExitsTwoNamingIt) {

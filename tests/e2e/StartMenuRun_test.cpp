@@ -65,6 +65,14 @@ TEST_F(StartMenuRunTest, TheMenuShowsTheAboutDialog) {
     EXPECT_EQ(shots("-DialogAbout.png"), 1);
 }
 
+// Leaving the start screen while the first start's daily coins fly: the first-run coins credited
+// meanwhile are not taken for landed ones.
+TEST_F(StartMenuRunTest, LeavingTheFirstStartMidBurstPaysTheDailyTenInFull) {
+    ASSERT_EQ(run("--press ButtonMode1@2 --seconds 4"), 0);
+    EXPECT_EQ(pref("game_coins"), "260");
+    EXPECT_EQ(pref("coins_in_flight"), "0");
+}
+
 TEST_F(StartMenuRunTest, AFirstStartPaysTheDailyTenOnceAndASecondStartTheSameDayNothing) {
     ASSERT_EQ(run("--seconds 5"), 0);
     EXPECT_EQ(shots("-CanvasToastDailyCoins.png"), 1);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -86,9 +85,22 @@ protected:
     void frames(int n) { eng->runFrames(uint64_t(n)); }
     engine::SettingsStore& prefs() { return eng->prefs(); }
 
-    // Announces an error line the test means to cause (a regular expression searched in the line).
-    // An error line nobody announced fails the test, and so does an announced one that never came.
-    void expectError(const std::string& pattern) { expected_.push_back({pattern, std::regex(pattern), false}); }
+    // Announces an error line the test means to cause: the pattern is found in the line, a '*' in it
+    // standing for any text. An error line nobody announced fails the test, and so does an announced
+    // one that never came.
+    void expectError(const std::string& pattern) { expected_.push_back({pattern, false}); }
+    static bool matches(const std::string& line, const std::string& pattern) {
+        size_t at = 0, from = 0;
+        while (true) {
+            const size_t star = pattern.find('*', from);
+            const std::string part = pattern.substr(from, star == std::string::npos ? std::string::npos : star - from);
+            const size_t found = line.find(part, at);
+            if (found == std::string::npos) return false;
+            at = found + part.size();
+            if (star == std::string::npos) return true;
+            from = star + 1;
+        }
+    }
 
     // The lines logged at `level` so far.
     std::vector<std::string> logLines(engine::log::Level level) const {
@@ -110,7 +122,7 @@ private:
             if (l != engine::log::Level::Error) continue;
             bool announced = false;
             for (auto& e : expected_)
-                if (std::regex_search(t, e.re)) announced = e.seen = true;
+                if (matches(t, e.pattern)) announced = e.seen = true;
             if (!announced) ADD_FAILURE() << "unexpected error line: " << t;
         }
         for (auto& e : expected_)
@@ -120,7 +132,6 @@ private:
     }
     struct Expected {
         std::string pattern;
-        std::regex re;
         bool seen;
     };
     std::vector<Expected> expected_;

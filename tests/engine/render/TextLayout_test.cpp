@@ -60,7 +60,9 @@ TEST(TextLayout, ShrinksBeforeBreakingAWordAndBreaksOnlyWhatDoesNotFitAtTheMinim
         r.px = c.px, r.minPx = c.minPx, r.boxW = c.boxW, r.boxH = c.boxH;
         const Layout lay = fit(cps, m, r);
         EXPECT_EQ(lineTexts(cps, lay), c.lines);
-        if (c.expectPx) EXPECT_EQ(lay.px, c.expectPx);
+        if (c.expectPx) {
+            EXPECT_EQ(lay.px, c.expectPx);
+        }
         EXPECT_LE(lay.width, c.boxW);
     }
 }

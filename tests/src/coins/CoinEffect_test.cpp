@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "coins/CoinBurst.h"
@@ -17,14 +18,14 @@
 
 namespace {
 
-// Stands in for a granting screen (the daily grant, the results screen): the balance to reach is
-// fixed when it is shown, and whatever has not landed is paid when it is hidden.
+// Stands in for a granting screen (the daily grant, the results screen): the coins are granted when
+// it is shown, and whatever has not landed is paid when it is hidden.
 class TestCoinGrant : public engine::Component {
 public:
     int32_t coins = 10;
-    int32_t finishCoins = 0;
-    void onEnable() override { finishCoins = CoinBurst::balanceAfter(coins); }
-    void onDisable() override { CoinBurst::payRest(finishCoins); }
+    int32_t granted = 0;
+    void onEnable() override { granted = CoinBurst::grant(coins); }
+    void onDisable() override { CoinBurst::payRest(std::exchange(granted, 0)); }
 };
 LUMETTO_COMPONENT(TestCoinGrant) { f.field("coins", &TestCoinGrant::coins); }
 
@@ -235,7 +236,7 @@ TEST_F(CoinEffectTest, DailyBurstReadsTheCoinCountBeforeEveryLaunch) {
 }
 
 TEST_F(CoinEffectTest, LabelCountsDownIgnoringPlusSignsAndWhiteSpace) {
-    expectError("CoinEffect: the coins label '.*' holds no number");
+    expectError("CoinEffect: the coins label '*' holds no number");
     struct Case {
         std::string before, after;
     };
@@ -374,16 +375,18 @@ TEST_F(CoinEffectTest, TopUpOnHidingMakesAnInterruptedBurstWhole) {
     }
 }
 
-// The balance wraps as a stored 32-bit value does, so the top-up still pays exactly the rest.
-TEST_F(CoinEffectTest, TopUpPaysTheRestAcrossTheWrapOfTheBalance) {
+// The top-up pays what has not landed: coins credited meanwhile by others count for nothing, the
+// balance wraps as a stored 32-bit value does, and a second top-up pays nothing.
+TEST_F(CoinEffectTest, TopUpPaysWhatIsStillInFlightWhateverElseWasCredited) {
     CoinsHelper::saveCoins(2147483640);
-    const int32_t finish = CoinBurst::balanceAfter(10);
-    EXPECT_EQ(finish, -2147483646);
-    CoinsHelper::upCoins(4);
-    CoinBurst::payRest(finish);
-    EXPECT_EQ(CoinsHelper::getCoins(), finish);
-    CoinBurst::payRest(finish);
-    EXPECT_EQ(CoinsHelper::getCoins(), finish);
+    const int32_t granted = CoinBurst::grant(10);
+    for (int i = 0; i < 4; ++i) CoinBurst::land();
+    CoinsHelper::upCoins(250);  // the first-run coins, credited after the grant
+    CoinBurst::payRest(granted);
+    EXPECT_EQ(CoinsHelper::getCoins(), int32_t(int64_t(2147483640) + 260 - (int64_t(1) << 32)));
+    EXPECT_EQ(prefs().getInt(CoinBurst::kInFlightKey), 0);
+    CoinBurst::payRest(granted);
+    EXPECT_EQ(CoinsHelper::getCoins(), int32_t(int64_t(2147483640) + 260 - (int64_t(1) << 32)));
 }
 
 // Drawn offscreen with coins on their way from the bag to the counter.

@@ -135,6 +135,18 @@ TEST_F(DailyCoinsTest, CoinsInFlightWhenTheProcessDiesArePaidAtTheNextStart) {
     EXPECT_EQ(CoinsHelper::getCoins(), 110);
 }
 
+// A showing on a day already paid grants nothing, so hiding it leaves another grant's coins in
+// flight to that grant (and to the next start, should the process die).
+TEST_F(DailyCoinsTest, HidingAShowingThatGrantedNothingLeavesTheInFlightRecordAlone) {
+    prefs().setString("dailyCoins", std::to_string(DailyCoinsManager::midnightTicks(DailyCoinsManager::clock())));
+    prefs().setInt(CoinBurst::kInFlightKey, 7);
+    showScreen();
+    EXPECT_FALSE(toastShown());
+    hideScreen();
+    EXPECT_EQ(prefs().getInt(CoinBurst::kInFlightKey), 7);
+    EXPECT_EQ(CoinsHelper::getCoins(), 100);
+}
+
 TEST_F(DailyCoinsTest, AnUnreadableStoredDayCountsAsNoGrantYet) {
     prefs().setString("dailyCoins", "yesterday");
     showScreen();

@@ -266,6 +266,21 @@ TEST_F(CanvasGameTest, AReportAfterAFallToLevelOneNamesTheQuestionOnScreen) {
     EXPECT_NE(urls->opened.back().find(expected), std::string::npos) << urls->opened.back();
 }
 
+TEST_F(CanvasGameTest, AReportInTheSecondAfterAWrongAnswerNamesTheQuestionsStillOnScreen) {
+    answer(true);
+    answer(true);
+    ASSERT_EQ(level(), 3);
+    std::string q2 = questionOf(game->preguntes[1]), q3 = questionOf(game->preguntes[2]);
+    game->buttonClick(1 - game->correctAnswer);
+    eng->runSeconds(1.3);  // the cross is showing; the level to fall to is already stored
+    ASSERT_EQ(level(), 0);
+    ASSERT_EQ(game->textQuestion->text, StringUtil::firtsCapital(q3));
+    game->buttonClickReportQuestion();
+    ASSERT_FALSE(urls->opened.empty());
+    std::string expected = Util::MyEscapeURL("2- " + q2 + "\r\n\r\n1- " + q3 + "\r\n");
+    EXPECT_NE(urls->opened.back().find(expected), std::string::npos) << urls->opened.back();
+}
+
 TEST_F(CanvasGameTest, ALineWithoutFieldsShowsNothingToAnswerAndTheCountdownStillFallsBack) {
     game->preguntes.assign(1, "an install error");
     game->resetGame();

@@ -2,6 +2,7 @@
 
 #include <espeak-ng/speak_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -183,7 +184,16 @@ TEST(EspeakVoiceTest, RussianAndThaiAreSpokenByTheirOwnVoicesIntoANonSilentFile)
         gSamples = &samples;
         espeak_Synth(c.text, std::strlen(c.text) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
         espeak_Synchronize();
-        const auto file = std::filesystem::temp_directory_path() / (std::string("lumetto-voice-") + c.code + ".wav");
+        // One name per process, removed whatever the checks below find: parallel runs share the temp folder.
+        const auto file = std::filesystem::temp_directory_path() /
+                          ("lumetto-voice-" + std::to_string(getpid()) + "-" + c.code + ".wav");
+        struct Remove {
+            std::filesystem::path p;
+            ~Remove() {
+                std::error_code ec;
+                std::filesystem::remove(p, ec);
+            }
+        } removeFile{file};
         writeWav(file, samples, rate);
         ASSERT_GT(std::filesystem::file_size(file), 44u + uint64_t(rate) / 2) << "at least half a second";
         std::ifstream in(file, std::ios::binary);
@@ -193,7 +203,6 @@ TEST(EspeakVoiceTest, RussianAndThaiAreSpokenByTheirOwnVoicesIntoANonSilentFile)
         double sum = 0;
         for (int16_t x : back) sum += double(x) * x;
         EXPECT_GT(std::sqrt(sum / double(back.size())), 300.0) << c.code << " is silent";
-        std::filesystem::remove(file);
     }
     espeak_Terminate();
 }

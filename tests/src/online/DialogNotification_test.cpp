@@ -1,6 +1,7 @@
 #include "online/DialogNotification.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/io/Crypto.h"
@@ -22,6 +23,25 @@ std::string png(int w, int h) {
     return std::string(b.begin(), b.end());
 }
 
+// A JPEG of random pixels: small as JPEG, close to raw size once decoded and kept as PNG.
+std::string noiseJpeg(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+    uint32_t x = 2463534242u;
+    for (int y = 0; y < h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int i = 0; i < w * 3; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            row[i] = uint8_t(x);
+        }
+    }
+    std::string buf(size_t(w) * h * 3, '\0');
+    SDL_RWops* out = SDL_RWFromMem(buf.data(), int(buf.size()));
+    const int rc = IMG_SaveJPG_RW(s, out, 0, 75);
+    buf.resize(rc == 0 ? size_t(SDL_RWtell(out)) : 0);
+    SDL_RWclose(out);
+    SDL_FreeSurface(s);
+    return buf;
+}
 
 std::string base64(const std::string& bytes) { return engine::crypto::base64Encode({bytes.begin(), bytes.end()}); }
 
@@ -208,11 +228,15 @@ TEST_F(DialogNotificationTest, AnswersWithoutFiveFieldsAndFailedRequestsLeaveThe
 TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Png) {
     seenBefore();
     const std::string picture = png(320, 200);
+    const std::string noise = noiseJpeg(2400, 2400);
+    ASSERT_GT(noise.size(), 1000u);
+    ASSERT_LT(noise.size(), notice::kMaxImageBytes);
     service.set([&] {
         service.notice = R"(["30","3","com.b","Other game","promo.png",""])";
         service.images["promo.png"] = picture;
         service.images["huge.png"] = claimedPng(60000, 60000);
         service.images["text.png"] = "not an image";
+        service.images["noise.jpg"] = noise;
     });
     start();
     auto f = StringUtil::split(stored(), ';');
@@ -234,15 +258,20 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
     EXPECT_EQ(service.targets().size(), asked + 2);
 
     // Hostile pictures are refused before decoding and leave the notice as it was.
-    for (const char* name : {"huge.png", "text.png", "missing.png"}) {
+    // So is one that is within the limit as fetched but over it once kept as PNG.
+    expectError("DialogN: ERROR al carregar la imatge: ");
+    for (const char* name : {"huge.png", "text.png", "missing.png", "noise.jpg"}) {
         SCOPED_TRACE(name);
+        DialogNotification::debug = std::string(name) == "noise.jpg";
         const std::string notice = std::string("31;3;com.b;Other game;") + name + ";";
         store(notice);
         service.set([&] { service.notice = std::string(R"(["31","3","com.b","Other game",")") + name + "\",\"\"]"; });
         start();
-        EXPECT_EQ(stored(), notice);
+        EXPECT_EQ(stored().size(), notice.size());
+        EXPECT_EQ(stored().substr(0, 200), notice);
     }
     EXPECT_TRUE(wasLogged("the image claims 60000 x 60000 pixels"));
+    EXPECT_TRUE(wasLogged("DialogN: ERROR al carregar la imatge: the image is "));
 }
 
 TEST_F(DialogNotificationTest, Base64ToSpriteRefusesBadOrOversizedDataWithItsErrorLine) {

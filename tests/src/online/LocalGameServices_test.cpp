@@ -164,7 +164,7 @@ TEST_F(LocalGameServicesTest, TheFileKeepsUnlocksAndTheBestScoreAcrossAReopen) {
 }
 
 TEST_F(LocalGameServicesTest, AnUnreadableFileIsLeftAloneAndTheRunGoesOnInMemory) {
-    expectError("game services: cannot use .*game_services.db: file is not a database");
+    expectError("game services: cannot use *game_services.db: file is not a database");
     expectError("game services: keeping achievements and scores in memory for this run");
     fs::create_directories(dir);
     const std::string junk = "this is not an SQLite database, but somebody's file";

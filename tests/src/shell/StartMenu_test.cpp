@@ -1,6 +1,8 @@
 // The start screen's menu, about dialog, language picker and back key, on the shipped layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -236,6 +238,27 @@ TEST_F(StartMenuTest, TheListIsAsWrittenAndAPressLogsTheNewCode) {
     EXPECT_TRUE(log.has(engine::log::Level::Info, "changeIdioma() fr"));
     EXPECT_EQ(comp<engine::Text>("Canvas/Name")->text, "Français");
     EXPECT_EQ(comp<engine::Image>("Canvas/Language")->sprite, "f2");
+}
+
+// A flag keeps the listeners others put on it (a click sound, the layout's own) across showings,
+// and its language listener is not doubled.
+TEST_F(StartMenuTest, ShowingThePickerAgainKeepsTheFlagsOtherListeners) {
+    prefs().setString("IDIOMA", "en");
+    load(kPicker);
+    frames(1);
+    auto* picker = comp<DialogChangeLanguage>("Canvas/DialogChangeLanguage");
+    int clicks = 0;
+    picker->buttons[2]->onClick.addListener([&clicks] { ++clicks; });
+    LogCapture log;
+    Logs::isDebug = true;
+    for (int showing = 0; showing < 2; ++showing) {
+        find("Canvas/DialogChangeLanguage")->setActive(false);
+        find("Canvas/DialogChangeLanguage")->setActive(true);
+    }
+    picker->buttons[2]->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(prefs().getString("IDIOMA"), "fr");
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), std::pair{engine::log::Level::Info, std::string("changeIdioma() fr")}), 1);
 }
 
 TEST_F(StartMenuTest, AStoredCodeOutsideTheListSetsNoFlagAndLeavesEveryFlagWhite) {
