@@ -32,7 +32,13 @@ void Component::setEnabled(bool on) {
 void Component::startCoroutine(Task task) {
     if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return;  // as an inactive object cannot run one
     std::erase_if(tasks_, [](const TaskHandle& t) { return t->done(); });
-    tasks_.push_back(host().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'"));
+    TaskHandle t = host().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'");
+    // Its first steps ran at once: they may have destroyed or deactivated its own object already.
+    if (destroyed_ || !owner_->activeInHierarchy()) {
+        t->kill();
+        return;
+    }
+    tasks_.push_back(std::move(t));
 }
 
 void Component::stopAllCoroutines() {

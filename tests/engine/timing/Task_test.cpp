@@ -22,6 +22,22 @@ public:
 };
 LUMETTO_COMPONENT(Sequencer) {}
 
+// A sequence whose first steps end its own object, then would go on.
+class SelfEnder : public Component {
+public:
+    bool destroy = false;
+    int after = 0;
+    Task run() {
+        if (destroy)
+            engine().destroy(this);
+        else
+            gameObject().setActive(false);
+        co_await nextFrame();
+        ++after;
+    }
+};
+LUMETTO_COMPONENT(SelfEnder) {}
+
 class TaskTest : public EngineFixture {
 protected:
     Sequencer* seq() { return comp<Sequencer>("S"); }
@@ -56,6 +72,27 @@ TEST_F(TaskTest, EndsWhenItsObjectIsDeactivatedOrItsComponentDestroyed) {
     eng->destroy(seq());
     frames(100);
     EXPECT_EQ(eng->scheduler().pending(), 0u);
+}
+
+TEST_F(TaskTest, ASequenceThatEndsItsOwnObjectBeforeItsFirstWaitNeverResumes) {
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        load(R"({"objects": [{"name": "E", "components": [{"type": "SelfEnder"}]}]})");
+        frames(1);
+        SelfEnder* e = comp<SelfEnder>("E");
+        ASSERT_NE(e, nullptr);
+        Ref<SelfEnder> keep(e);
+        e->destroy = destroy;
+        e->startCoroutine(e->run());
+        frames(1);
+        if (keep) EXPECT_EQ(keep->after, 0);
+        EXPECT_EQ(eng->scheduler().pending(), 0u);
+        if (!destroy) {
+            find("E")->setActive(true);
+            frames(2);
+            EXPECT_EQ(comp<SelfEnder>("E")->after, 0);
+        }
+    }
 }
 
 TEST_F(TaskTest, SeveralSequencesRunSideBySideAndADisabledComponentKeepsThem) {
