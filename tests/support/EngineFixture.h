@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -27,6 +28,9 @@ public:
 
 protected:
     void SetUp() override {
+        // As ctest sets them, so a test binary run by hand draws and plays without a display or device.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         previousSink_ = engine::log::setSink([this](engine::log::Level l, const std::string& t) {
             logged.emplace_back(l, t);
             std::fprintf(stderr, "%s%s\n", l == engine::log::Level::Error ? "error: " : l == engine::log::Level::Warning ? "warning: " : "", t.c_str());
