@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dispatch.h"
 #include "game/ButtonAnswer.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
@@ -42,13 +43,23 @@ void CanvasGame::start() {
 
 void CanvasGame::onDisable() { engine().services().sleepTimeout = Util::kScreenOffTimeout; }
 
+// A key stands for a tap on the button's centre: whatever covers it there (the menu, a dialog) takes it.
+bool CanvasGame::keyReachesButton(const engine::GameObject& button) const {
+    const engine::Scene* scene = button.scene();
+    if (!scene) return false;
+    const engine::RectF r = button.worldRect();
+    for (const engine::GameObject* g = engine::hitTest(*scene, r.x + r.w / 2, r.y + r.h / 2); g; g = g->parent())
+        if (g == &button) return true;
+    return false;
+}
+
 void CanvasGame::update() {
     // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
     const engine::Input& in = engine().input();
     ButtonAnswer* keyed = nullptr;
     if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left)) keyed = buttonAnswer1.get();
     else if (in.keyDown(engine::Key::Digit2) || in.keyDown(engine::Key::Right)) keyed = buttonAnswer2.get();
-    if (keyed)
+    if (keyed && keyReachesButton(keyed->gameObject()))
         if (auto* b = keyed->gameObject().getComponent<engine::Button>()) b->press();
     if (timer && timer->isTimeFinish && !enterFinish) {
         enterFinish = true;

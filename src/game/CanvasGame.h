@@ -95,6 +95,7 @@ public:
     void onDisable() override;
 
 private:
+    bool keyReachesButton(const engine::GameObject& button) const;
     engine::Task hideLater(engine::Ref<engine::GameObject> what, double after, unsigned* shown);
     void showFor(engine::Ref<engine::GameObject>& what, double seconds, unsigned& shown);
     void placeBeside(engine::GameObject* marker, int markIndex, float dx);

@@ -83,6 +83,15 @@ TEST_F(CanvasGameTest, AnswerKeysPressTheirButtonAndAnUnusableButtonIgnoresThem)
         eng->runSeconds(2.0);
         EXPECT_EQ(level(), expected) << int(c.key);
     }
+    // What covers the button, as a tap would find it, takes the key too.
+    engine::GameObject* cover = eng->instantiate("CanvasAchievements");
+    ASSERT_NE(cover, nullptr);
+    eng->input().injectKey(game->correctAnswer == 0 ? engine::Key::Digit1 : engine::Key::Digit2);
+    eng->runSeconds(2.0);
+    EXPECT_EQ(level(), expected);
+    eng->destroy(cover);
+    frames(1);
+
     ButtonAnswer* right = game->correctAnswer == 0 ? game->buttonAnswer1.get() : game->buttonAnswer2.get();
     right->gameObject().getComponent<engine::Button>()->setInteractable(false);
     eng->input().injectKey(game->correctAnswer == 0 ? engine::Key::Digit1 : engine::Key::Digit2);
