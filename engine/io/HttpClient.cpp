@@ -96,8 +96,10 @@ struct Transfer {
     HttpResponse finish(CURL* easy, CURLcode rc) {
         HttpResponse r;
         curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+        r.received = body.size();
         if (rc != CURLE_OK) {
             const bool overLimit = tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
+            r.overLimit = overLimit;
             r.error = "GET " + url + ": " +
                       (overLimit ? "response body larger than " + std::to_string(maxBody) + " bytes"
                                  : std::string(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)));
@@ -122,6 +124,7 @@ struct HttpClient::Impl {
         Route route = Route::Curl;
         std::string url;
         std::string refusal;
+        size_t maxBody = 0;
         std::unique_ptr<Transfer> transfer;
         CURL* easy = nullptr;
         std::optional<HttpResponse> result;  // set once finished, delivered by poll()
@@ -142,7 +145,7 @@ struct HttpClient::Impl {
     }
 
     // Local responses carry no HTTP status.
-    HttpResponse readJar(const std::string& url) {
+    HttpResponse readJar(const std::string& url, size_t maxBody) {
         const std::string_view rest = std::string_view(url).substr(kJarPrefix.size());
         const size_t bang = rest.find("!/");
         if (bang == std::string_view::npos) return connectionError("malformed jar URL (no \"!/\"): '" + url + "'");
@@ -163,9 +166,11 @@ struct HttpClient::Impl {
         if (!zip->has(entry)) return connectionError("GET " + url + ": no entry '" + entry + "' in '" + zipPath + "'");
         auto data = zip->read(entry);
         if (!data) return connectionError("GET " + url + ": cannot read entry '" + entry + "' (damaged archive)");
-        if (data->size() > opt.maxBodyBytes)
-            return connectionError("GET " + url + ": response body larger than " + std::to_string(opt.maxBodyBytes) +
-                                   " bytes");
+        if (data->size() > maxBody) {
+            HttpResponse r = connectionError("GET " + url + ": response body larger than " + std::to_string(maxBody) + " bytes");
+            r.overLimit = true;
+            return r;
+        }
         HttpResponse r;
         r.outcome = HttpResponse::Outcome::Success;
         r.body = std::move(*data);
@@ -185,7 +190,7 @@ HttpClient::~HttpClient() {
     curl_multi_cleanup(impl_->multi);
 }
 
-uint64_t HttpClient::get(const std::string& url, Callback done) {
+uint64_t HttpClient::get(const std::string& url, Callback done, size_t maxBytes) {
     const uint64_t id = impl_->nextId++;
     Impl::Request& r = impl_->requests[id];
     r.done = std::move(done);
@@ -193,11 +198,12 @@ uint64_t HttpClient::get(const std::string& url, Callback done) {
     Classified c = classify(url);
     r.route = c.route;
     r.refusal = std::move(c.error);
+    r.maxBody = maxBytes ? std::min(maxBytes, impl_->opt.maxBodyBytes) : impl_->opt.maxBodyBytes;
     if (r.route != Route::Curl) return id;  // answered by the next poll()
 
     r.transfer = std::make_unique<Transfer>();
     r.transfer->url = url;
-    r.transfer->maxBody = impl_->opt.maxBodyBytes;
+    r.transfer->maxBody = r.maxBody;
     r.easy = r.transfer->makeEasy(impl_->opt);
     if (!r.easy || curl_multi_add_handle(impl_->multi, r.easy) != CURLM_OK) {
         if (r.easy) curl_easy_cleanup(r.easy);
@@ -231,7 +237,7 @@ void HttpClient::poll() {
 
     std::vector<uint64_t> ready;
     for (auto& [id, r] : impl_->requests) {
-        if (!r.result && r.route == Route::Jar) r.result = impl_->readJar(r.url);
+        if (!r.result && r.route == Route::Jar) r.result = impl_->readJar(r.url, r.maxBody);
         if (!r.result && r.route == Route::Refused) r.result = connectionError(r.refusal);
         if (r.result) ready.push_back(id);
     }
@@ -263,7 +269,7 @@ size_t HttpClient::pending() const { return impl_->requests.size(); }
 HttpResponse HttpClient::getBlocking(const std::string& url) {
     Classified c = classify(url);
     if (c.route == Route::Refused) return connectionError(c.error);
-    if (c.route == Route::Jar) return impl_->readJar(url);
+    if (c.route == Route::Jar) return impl_->readJar(url, impl_->opt.maxBodyBytes);
 
     Transfer t;
     t.url = url;
@@ -282,10 +288,13 @@ HttpFetch::~HttpFetch() {
 
 void HttpFetch::await_suspend(Task::Handle h) {
     std::shared_ptr<State> st = state_;
-    id_ = client_.get(url_, [st](const HttpResponse& r) {
-        st->response = r;
-        st->done = true;
-    });
+    id_ = client_.get(
+        url_,
+        [st](const HttpResponse& r) {
+            st->response = r;
+            st->done = true;
+        },
+        maxBytes_);
     // The flag is the wait's signal: it turns true inside poll(), which runs just before the sequences.
     std::shared_ptr<const bool> signal(st, &st->done);
     waitSignal(std::move(signal)).await_suspend(h);

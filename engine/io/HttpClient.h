@@ -19,6 +19,8 @@ struct HttpResponse {
     long status = 0;  // HTTP status when one was received
     std::vector<uint8_t> body;
     std::string error;  // human-readable when not Success
+    bool overLimit = false;  // the body was larger than the request's limit; the transfer was stopped
+    size_t received = 0;     // body bytes taken in before the transfer ended
     std::string text() const;
     bool ok() const { return outcome == Outcome::Success; }
 };
@@ -36,7 +38,8 @@ struct HttpClientOptions {
 // cancels the request.
 class HttpFetch {
 public:
-    HttpFetch(HttpClient& client, std::string url) : client_(client), url_(std::move(url)) {}
+    HttpFetch(HttpClient& client, std::string url, size_t maxBytes = 0)
+        : client_(client), url_(std::move(url)), maxBytes_(maxBytes) {}
     HttpFetch(const HttpFetch&) = delete;
     HttpFetch& operator=(const HttpFetch&) = delete;
     ~HttpFetch();
@@ -52,6 +55,7 @@ private:
     };
     HttpClient& client_;
     std::string url_;
+    size_t maxBytes_;
     uint64_t id_ = 0;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -69,12 +73,13 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Asynchronous; done runs inside a later poll(), never inside get().
-    uint64_t get(const std::string& url, Callback done);
+    // Asynchronous; done runs inside a later poll(), never inside get(). maxBytes, when not 0, lowers
+    // the body limit for this request: the transfer stops as soon as the body goes over it.
+    uint64_t get(const std::string& url, Callback done, size_t maxBytes = 0);
     // done is never called afterwards.
     void cancel(uint64_t id);
     // An awaitable GET for timed sequences.
-    HttpFetch fetch(std::string url) { return HttpFetch(*this, std::move(url)); }
+    HttpFetch fetch(std::string url, size_t maxBytes = 0) { return HttpFetch(*this, std::move(url), maxBytes); }
     // Drives transfers and runs the callbacks of those that finished.
     void poll();
     // Blocks until every transfer in flight has finished or timed out (each by its own time-out), so

@@ -120,7 +120,7 @@ int64_t DialogNotification::getTicks() {
     } catch (const std::exception&) {
     }
     // Only saveTicks and resetTicks write the mark; anything else is a damaged store.
-    engine::log::warn("DialogN: the day mark '" + stored + "' is not a number; taken as none");
+    engine::log::warn("notice: the day mark '" + stored + "' is not a number; taken as none");
     return 0;
 }
 
@@ -253,7 +253,7 @@ engine::Task DialogNotification::downloadImage(std::vector<std::string> info) {
     std::string error;
     auto png = decodeToPng(r.body, &error);
     if (!png) {
-        engine::log::warn("DialogN: ERROR al carregar la imatge: " + error + " (" + url + ")");
+        showLogError("ERROR al carregar la imatge: " + error + " (" + url + ")");
         co_return;
     }
     showLog("Rebut imatge: " + std::to_string(r.body.size()) + " bytes");
@@ -413,7 +413,7 @@ void DialogNotification::pressMain() {
         if (notice::isWebLink(link_))
             Util::goToURL(link_);
         else
-            engine::log::warn("DialogN: link '" + link_ + "' is not an http or https address; not opened");
+            engine::log::warn("notice: link '" + link_ + "' is not an http or https address; not opened");
     }
     if (body_) body_->setActive(false);
 }

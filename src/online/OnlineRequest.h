@@ -7,8 +7,8 @@
 
 namespace online {
 
-// co_await online::get(url, maxBytes) inside a timed sequence: the engine's awaitable GET, with a body
-// over maxBytes turned into a connection failure so that nothing larger is parsed or stored.
+// co_await online::get(url, maxBytes) inside a timed sequence: the engine's awaitable GET, stopped as soon
+// as the body goes over maxBytes and then a connection failure, so that nothing larger is held or stored.
 class Get {
 public:
     Get(std::string url, size_t maxBytes);

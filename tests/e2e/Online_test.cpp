@@ -249,6 +249,19 @@ TEST_F(OnlineRun, HeadlessRunsLogTheUrlsTheyOpenAndStartNoOpener) {
     EXPECT_FALSE(spawnedAnOpener());
 }
 
+TEST_F(OnlineRun, TheServerLeavesOutALinkNoticeWhoseMessageTheGameWouldCutAtAHash) {
+    NoticeServer server(root / "server", R"({"notices": [
+        {"id": "71", "type": 7, "package": "com.a", "message": "Live: https://zorvan.example.org/live#now"},
+        {"id": "72", "type": 7, "package": "com.a", "message": "Live: https://zorvan.example.org/live"}]})");
+    ASSERT_GT(server.port(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto r = client.Get("/notification?language=en&lastDialogId=");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, R"(["72","7","com.a","Live: https://zorvan.example.org/live","",""])");
+    EXPECT_NE(slurp(root / "server" / "server.err").find("notice 1 in"), std::string::npos);
+    EXPECT_NE(slurp(root / "server" / "server.err").find("holds a \"#\""), std::string::npos);
+}
+
 TEST_F(OnlineRun, TheRatePromptComesAtTheEighthStartTwoDaysOnAndGivesWayToANotice) {
     NoticeServer server(root / "server", R"({"notices": []})");
     ASSERT_GT(server.port(), 0);

@@ -92,6 +92,9 @@ std::vector<Notice> loadNotices(const fs::path& file, std::ostream& log) {
             if (type < 1 || type > 7) throw std::runtime_error("\"type\" is not a number from 1 to 7");
             if (type == 7 && n.message.find(": ") == std::string::npos)
                 throw std::runtime_error("a link notice's \"message\" is a title, \": \" and the address");
+            // The game cuts a link notice's message at every '#', so an address fragment would break it.
+            if (type == 7 && n.message.find('#') != std::string::npos)
+                throw std::runtime_error("a link notice's \"message\" holds a \"#\"");
             for (const std::string* v : {&n.language, &n.id, &n.package, &n.message, &n.image})
                 if (std::string why = unsafeIn(*v); !why.empty()) throw std::runtime_error("a value holds " + why);
             out.push_back(std::move(n));

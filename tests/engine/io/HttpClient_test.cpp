@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "engine/io/Zip.h"
@@ -56,6 +57,15 @@ protected:
             res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
                 const std::string chunk(300, 'y');
                 for (int i = 0; i < 4; ++i) sink.write(chunk.data(), chunk.size());
+                sink.done();
+                return true;
+            });
+        });
+        server.Get("/two-mb", [](const httplib::Request&, httplib::Response& res) {
+            // Chunked, so only the body's arrival can tell the client it is too large.
+            res.set_chunked_content_provider("application/octet-stream", [](size_t, httplib::DataSink& sink) {
+                const std::string chunk(64u << 10, 'z');
+                for (int i = 0; i < 32 && sink.is_writable(); ++i) sink.write(chunk.data(), chunk.size());
                 sink.done();
                 return true;
             });
@@ -154,6 +164,27 @@ TEST_F(HttpClientTest, OutcomesAreToldApartAsyncAndBlocking) {
             }
         }
     }
+}
+
+TEST_F(HttpClientTest, APerRequestLimitStopsTheTransferAtItsSize) {
+    HttpClient::Options opt = testOptions();
+    opt.maxBodyBytes = 32u << 20;
+    HttpClient client("", opt);
+    constexpr size_t kCap = 1u << 20;
+    std::optional<HttpResponse> capped, whole;
+    client.get(url("/two-mb"), [&](const HttpResponse& r) { capped = r; }, kCap);
+    client.get(url("/two-mb"), [&](const HttpResponse& r) { whole = r; });
+    drain(client);
+    ASSERT_TRUE(capped && whole);
+    EXPECT_EQ(capped->outcome, Outcome::ConnectionError);
+    EXPECT_TRUE(capped->overLimit);
+    EXPECT_TRUE(capped->body.empty());
+    EXPECT_LE(capped->received, kCap);
+    EXPECT_GT(capped->received, kCap / 2);
+    EXPECT_NE(capped->error.find("larger than 1048576 bytes"), std::string::npos) << capped->error;
+    // Without one, the client's own limit holds.
+    EXPECT_EQ(whole->outcome, Outcome::Success);
+    EXPECT_EQ(whole->body.size(), 2u << 20);
 }
 
 TEST_F(HttpClientTest, JarUrlsReadOutOfAZip) {

@@ -169,6 +169,7 @@ TEST_F(DialogNotificationTest, ButtonsMarkOpenAndPutOffAsTheirTypeSays) {
         EXPECT_EQ(noticeShown(), !c.neverAgain && !c.putOff);
     }
     EXPECT_TRUE(wasLogged("link 'file:///etc/passwd' is not an http or https address; not opened"));
+    EXPECT_FALSE(wasLogged("DialogN: "));
 }
 
 TEST_F(DialogNotificationTest, APutOffLastsTheRestOfTheDayUnlessANewNoticeArrives) {
@@ -262,7 +263,7 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
     expectError("DialogN: ERROR al carregar la imatge: ");
     for (const char* name : {"huge.png", "text.png", "missing.png", "noise.jpg"}) {
         SCOPED_TRACE(name);
-        DialogNotification::debug = std::string(name) == "noise.jpg";
+        DialogNotification::debug = std::string(name) != "missing.png";  // its 404 is an error line of its own
         const std::string notice = std::string("31;3;com.b;Other game;") + name + ";";
         store(notice);
         service.set([&] { service.notice = std::string(R"(["31","3","com.b","Other game",")") + name + "\",\"\"]"; });
@@ -314,4 +315,17 @@ TEST_F(DialogNotificationTest, WithDebugOffTheComponentWritesNoLinesOfItsOwn) {
     start();
     EXPECT_TRUE(wasLogged("DialogN: Consulta: "));
     EXPECT_NE(service.targets().back().find("&platform=NO&"), std::string::npos);
+
+    // A refused picture and a damaged day mark: the day mark's warning, still nothing of its own.
+    DialogNotification::debug = false;
+    service.set([&] {
+        service.notice = R"(["31","3","com.b","Other game","text.png",""])";
+        service.images["text.png"] = "not an image";
+    });
+    prefs().setString("DialogNoti", "not a number");
+    logged.clear();
+    start();
+    EXPECT_NE(service.targets().back().find("/img/text.png"), std::string::npos);
+    EXPECT_TRUE(wasLogged("the day mark 'not a number' is not a number"));
+    EXPECT_FALSE(wasLogged("DialogN: "));
 }
