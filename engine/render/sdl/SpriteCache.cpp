@@ -33,9 +33,18 @@ SurfacePtr toArgb(SDL_Surface* s) {
 // A raster picture at its natural size, or an SVG rasterised into w x h (uniformly scaled to fit;
 // h 0 = as the aspect gives).
 SurfacePtr decode(const std::vector<uint8_t>& bytes, bool svg, int w, int h) {
+    // Raster art is PNG or JPEG: the decoder is never left to guess, since some formats it would
+    // recognise (XCF) allocate whatever their header claims.
+    static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G'}, kJpeg[] = {0xFF, 0xD8, 0xFF};
+    const char* type = nullptr;
+    if (!svg) {
+        if (bytes.size() >= 4 && std::equal(kPng, kPng + 4, bytes.begin())) type = "PNG";
+        else if (bytes.size() >= 3 && std::equal(kJpeg, kJpeg + 3, bytes.begin())) type = "JPG";
+        else return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
-    SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_Load_RW(rw, 0);
+    SDL_Surface* s = svg ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadTyped_RW(rw, 0, type);
     SDL_RWclose(rw);
     if (s && (s->w <= 0 || s->h <= 0)) SDL_FreeSurface(s), s = nullptr;
     return toArgb(s);
