@@ -57,7 +57,7 @@ public:
     static inline const std::string QUESTION = "QUESTION_ACTUAL";
     static inline const std::string QUESTION2 = "QUESTION_ACTUAL2";
     // A sound pack leaves at least one new right answer for every level of a game, so the redraw
-    // ends long before this (see the closing note of the draw).
+    // ends long before this.
     static constexpr int MAX_DRAWS = 1000;
 
     // Stored right answers (enciphered) shown since the first level of this game.

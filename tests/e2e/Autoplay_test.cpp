@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+#include "support/StoredValue.h"
 
 namespace fs = std::filesystem;
 
@@ -36,19 +37,7 @@ PlayerRun play(const fs::path& data, const std::string& args) {
 // Reads one value of the settings store as text; "" when absent.
 std::string pref(const fs::path& data, const std::string& key, const char* db = "prefs.db",
                  const char* sql = "SELECT value FROM prefs WHERE key = ?") {
-    sqlite3* h = nullptr;
-    std::string out;
-    if (sqlite3_open_v2((data / db).c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-                out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            sqlite3_finalize(st);
-        }
-    }
-    sqlite3_close(h);
-    return out;
+    return storedValue(data / db, key, sql).value_or("");
 }
 
 struct GameLine {

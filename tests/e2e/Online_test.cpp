@@ -25,6 +25,7 @@
 extern char** environ;
 
 #include "src/online/ClaimedPng.h"
+#include "support/StoredValue.h"
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
@@ -153,19 +154,7 @@ protected:
         return false;
     }
     std::string pref(const std::string& key) {
-        sqlite3* h = nullptr;
-        std::string out;
-        if (sqlite3_open_v2((data / "prefs.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-                    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                sqlite3_finalize(st);
-            }
-        }
-        sqlite3_close(h);
-        return out;
+        return storedValue(data / "prefs.db", key).value_or("");
     }
     void setPref(const std::string& key, const std::string& type, const std::string& value) {
         sqlite3* h = nullptr;

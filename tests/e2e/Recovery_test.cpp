@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/io/Zip.h"
+#include "support/StoredValue.h"
 
 namespace fs = std::filesystem;
 
@@ -74,18 +75,8 @@ bool killedAfter(const fs::path& data, const std::string& args, std::chrono::mic
 
 // One integer setting as the file holds it; -1 when absent.
 long long pref(const fs::path& data, const std::string& key) {
-    sqlite3* h = nullptr;
-    long long out = -1;
-    if (sqlite3_open_v2((data / "prefs.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW) out = sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-        }
-    }
-    sqlite3_close(h);
-    return out;
+    const std::optional<std::string> v = storedValue(data / "prefs.db", key);
+    return v ? std::strtoll(v->c_str(), nullptr, 10) : -1;
 }
 
 // The installed question database is either absent or whole.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "coins/DailyCoinsManager.h"
+#include "support/StoredValue.h"
 
 namespace fs = std::filesystem;
 
@@ -31,18 +32,7 @@ protected:
         return std::system(cmd.c_str());
     }
     std::string pref(const std::string& key) {
-        sqlite3* h = nullptr;
-        std::string out;
-        if (sqlite3_open_v2((dir / "data" / "prefs.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(h, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            }
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(h);
-        return out;
+        return storedValue(dir / "data" / "prefs.db", key).value_or("");
     }
     int shots(const std::string& suffix) {
         int n = 0;
