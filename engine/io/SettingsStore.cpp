@@ -38,6 +38,31 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Why a store did not open, with SQLite's code, so that a damaged file can be told from a store that
+// cannot be opened just now.
+struct OpenFailure : std::runtime_error {
+    int code;
+    OpenFailure(const std::string& what, int c) : std::runtime_error(what), code(c) {}
+};
+
+// Locked, busy, a full disk, no permission, no memory, a read error: the file may be sound, so it is
+// left alone. Anything else (not a database, corrupt, not our table) means the file itself is at fault.
+bool fileAtFault(int code) {
+    switch (code & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_READONLY: case SQLITE_FULL:
+    case SQLITE_CANTOPEN: case SQLITE_PERM: case SQLITE_AUTH: case SQLITE_PROTOCOL:
+        return false;
+    case SQLITE_IOERR:
+        return code == SQLITE_IOERR_SHORT_READ;
+    default:
+        return true;
+    }
+}
+
+}  // namespace
+
 struct SettingsStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
@@ -56,8 +81,8 @@ struct SettingsStore::Impl {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw std::runtime_error("settings store '" + path + "': " + what + ": " +
-                                 (db ? sqlite3_errmsg(db) : "out of memory"));
+        throw OpenFailure("settings store '" + path + "': " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                          db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
     }
 
     void exec(const char* sql) {
@@ -84,8 +109,8 @@ struct SettingsStore::Impl {
             const int rc = sqlite3_step(check.get());
             const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
             if (rc != SQLITE_ROW || !verdict || std::string_view(verdict) != "ok")
-                throw std::runtime_error("settings store '" + path + "': damaged: " +
-                                         (verdict ? verdict : sqlite3_errmsg(db)));
+                throw OpenFailure("settings store '" + path + "': damaged: " + (verdict ? verdict : sqlite3_errmsg(db)),
+                                  rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_extended_errcode(db));
         }
         select = prepare("SELECT type, value FROM prefs WHERE key = ?1");
         upsert = prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
@@ -223,7 +248,8 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     std::string why;
     try {
         return openFile(path);
-    } catch (const std::exception& e) {
+    } catch (const OpenFailure& e) {
+        if (!fileAtFault(e.code)) throw;
         why = e.what();
     }
     // Never write over a store we cannot read: it goes aside with its journal, whole.

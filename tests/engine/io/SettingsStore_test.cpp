@@ -242,3 +242,19 @@ TEST_F(SettingsStoreFile, StoreWithNothingReadableStartsEmptyAndAFolderThatCanno
     { std::ofstream(dir / "plain") << "x"; }
     EXPECT_THROW(SettingsStore::openOrRecover((dir / "plain" / "prefs.db").string()), std::runtime_error);
 }
+
+TEST_F(SettingsStoreFile, AStoreThatIsLockedJustNowIsLeftWhereItIsNotSetAside) {
+    SettingsStore::openFile(path)->setInt("game_coins", 1234);
+    // Another process holds the file: busy, not damaged.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                  "INSERT OR REPLACE INTO prefs VALUES('lock', 'int', 1); COMMIT;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(SettingsStore::openOrRecover(path), std::runtime_error);
+    sqlite3_close(other);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path();
+    EXPECT_EQ(SettingsStore::openOrRecover(path)->getInt("game_coins", 0), 1234);
+}
