@@ -36,6 +36,12 @@ void bindText(sqlite3_stmt* s, int index, const std::string& text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The file itself is damaged (not a database, malformed, failed check): only this sets a store aside.
+// Anything else (locked, full disk, no permission, no memory) leaves the file as it is.
+struct DamagedStore : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -56,8 +62,11 @@ struct SettingsStore::Impl {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw std::runtime_error("settings store '" + path + "': " + what + ": " +
-                                 (db ? sqlite3_errmsg(db) : "out of memory"));
+        const std::string text = "settings store '" + path + "': " + what + ": " +
+                                 (db ? sqlite3_errmsg(db) : "out of memory");
+        const int rc = db ? (sqlite3_errcode(db) & 0xff) : SQLITE_NOMEM;
+        if (rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT) throw DamagedStore(text);
+        throw std::runtime_error(text);
     }
 
     void exec(const char* sql) {
@@ -83,8 +92,9 @@ struct SettingsStore::Impl {
             Stmt check = prepare("PRAGMA quick_check");
             const int rc = sqlite3_step(check.get());
             const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-            if (rc != SQLITE_ROW || !verdict || std::string_view(verdict) != "ok")
-                throw std::runtime_error("settings store '" + path + "': damaged: " +
+            if (rc != SQLITE_ROW) fail("PRAGMA quick_check");
+            if (!verdict || std::string_view(verdict) != "ok")
+                throw DamagedStore("settings store '" + path + "': damaged: " +
                                          (verdict ? verdict : sqlite3_errmsg(db)));
         }
         select = prepare("SELECT type, value FROM prefs WHERE key = ?1");
@@ -142,8 +152,13 @@ struct SettingsStore::Impl {
     }
 };
 
-void SettingsStore::transaction(const std::function<void()>& fn) {
-    if (impl_->depth > 0 || !impl_->step(impl_->begin.get())) {
+bool SettingsStore::transaction(const std::function<void()>& fn, bool atomic) {
+    const bool joined = impl_->depth > 0;
+    if (joined || !impl_->step(impl_->begin.get())) {
+        if (!joined) {
+            impl_->logError("begin", "*");
+            if (atomic) return false;
+        }
         // Already inside one, or the store cannot start one: each write commits on its own.
         ++impl_->depth;
         struct Leave {
@@ -151,7 +166,7 @@ void SettingsStore::transaction(const std::function<void()>& fn) {
             ~Leave() { --d; }
         } leave{impl_->depth};
         fn();
-        return;
+        return joined;
     }
     ++impl_->depth;
     try {
@@ -165,7 +180,9 @@ void SettingsStore::transaction(const std::function<void()>& fn) {
     if (!impl_->step(impl_->commit.get())) {
         impl_->logError("commit", "*");
         sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    return true;
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -223,7 +240,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     std::string why;
     try {
         return openFile(path);
-    } catch (const std::exception& e) {
+    } catch (const DamagedStore& e) {
         why = e.what();
     }
     // Never write over a store we cannot read: it goes aside with its journal, whole.
@@ -237,7 +254,20 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
         if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
     std::vector<Setting> kept = salvage(aside);
-    auto store = openFile(path);
+    std::unique_ptr<SettingsStore> store;
+    try {
+        store = openFile(path);
+    } catch (...) {
+        // No new store either: put the old one back as it was, for a later start to try again.
+        for (const Setting& st : kept) sqlite3_value_free(st.value);
+        std::error_code ignored;
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix, ignored);
+        fs::remove(path, ignored);
+        fs::rename(aside, path, ignored);
+        for (const char* suffix : {"-wal", "-shm"})
+            if (fs::exists(aside + suffix, ignored)) fs::rename(aside + suffix, path + suffix, ignored);
+        throw;
+    }
     size_t restored = 0;
     store->transaction([&] {
         for (const Setting& st : kept) {

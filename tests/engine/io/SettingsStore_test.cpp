@@ -242,3 +242,31 @@ TEST_F(SettingsStoreFile, StoreWithNothingReadableStartsEmptyAndAFolderThatCanno
     { std::ofstream(dir / "plain") << "x"; }
     EXPECT_THROW(SettingsStore::openOrRecover((dir / "plain" / "prefs.db").string()), std::runtime_error);
 }
+
+TEST_F(SettingsStoreFile, StoreLockedByAnotherProcessIsNotSetAside) {
+    { SettingsStore::openFile(path)->setInt("coins", 900); }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode=EXCLUSIVE; UPDATE prefs SET value = 901 WHERE key = 'coins'",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_THROW(SettingsStore::openOrRecover(path), std::runtime_error);
+    sqlite3_close(holder);
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path();
+    EXPECT_EQ(SettingsStore::openFile(path)->getInt("coins"), 901);
+}
+
+TEST_F(SettingsStoreFile, AtomicTransactionDoesNotRunWhenItCannotBegin) {
+    auto store = SettingsStore::openFile(path);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool ran = false;
+    EXPECT_FALSE(store->transaction([&] { ran = true; }, true));
+    EXPECT_FALSE(ran);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(store->transaction([&] { store->setInt("coins", 250); }, true));
+    EXPECT_EQ(store->getInt("coins"), 250);
+}
