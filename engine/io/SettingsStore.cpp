@@ -167,8 +167,13 @@ struct SettingsStore::Impl {
     }
 };
 
-void SettingsStore::transaction(const std::function<void()>& fn) {
-    if (impl_->depth > 0 || !impl_->step(impl_->begin.get())) {
+bool SettingsStore::transaction(const std::function<void()>& fn, bool atomic) {
+    const bool joined = impl_->depth > 0;
+    if (joined || !impl_->step(impl_->begin.get())) {
+        if (!joined) {
+            impl_->logError("begin", "*");
+            if (atomic) return false;
+        }
         // Already inside one, or the store cannot start one: each write commits on its own.
         ++impl_->depth;
         struct Leave {
@@ -176,7 +181,7 @@ void SettingsStore::transaction(const std::function<void()>& fn) {
             ~Leave() { --d; }
         } leave{impl_->depth};
         fn();
-        return;
+        return joined;
     }
     ++impl_->depth;
     try {
@@ -190,7 +195,9 @@ void SettingsStore::transaction(const std::function<void()>& fn) {
     if (!impl_->step(impl_->commit.get())) {
         impl_->logError("commit", "*");
         sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    return true;
 }
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -263,7 +270,20 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
         if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
     std::vector<Setting> kept = salvage(aside);
-    auto store = openFile(path);
+    std::unique_ptr<SettingsStore> store;
+    try {
+        store = openFile(path);
+    } catch (...) {
+        // No new store either: put the old one back as it was, for a later start to try again.
+        for (const Setting& st : kept) sqlite3_value_free(st.value);
+        std::error_code ignored;
+        for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix, ignored);
+        fs::remove(path, ignored);
+        fs::rename(aside, path, ignored);
+        for (const char* suffix : {"-wal", "-shm"})
+            if (fs::exists(aside + suffix, ignored)) fs::rename(aside + suffix, path + suffix, ignored);
+        throw;
+    }
     size_t restored = 0;
     store->transaction([&] {
         for (const Setting& st : kept) {

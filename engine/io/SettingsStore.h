@@ -34,8 +34,10 @@ public:
     void setString(const std::string& key, const std::string& v);
 
     // Runs fn with its writes committed together, once, when it returns (nested calls join the
-    // outer one). A throw rolls them back and goes on to the caller.
-    void transaction(const std::function<void()>& fn);
+    // outer one). A throw rolls them back and goes on to the caller. When the store cannot begin
+    // one, fn runs with each write committing on its own, unless atomic is set: then fn does not
+    // run. False when fn's writes were not committed together.
+    bool transaction(const std::function<void()>& fn, bool atomic = false);
 
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);

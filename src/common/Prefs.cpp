@@ -13,5 +13,5 @@ void setFloat(const std::string& k, float v) { store().setFloat(k, v); }
 void setString(const std::string& k, const std::string& v) { store().setString(k, v); }
 bool hasKey(const std::string& k) { return store().hasKey(k); }
 void deleteKey(const std::string& k) { store().deleteKey(k); }
-void transaction(const std::function<void()>& fn) { store().transaction(fn); }
+bool transaction(const std::function<void()>& fn, bool atomic) { return store().transaction(fn, atomic); }
 }  // namespace Prefs

@@ -13,6 +13,7 @@ void setFloat(const std::string& key, float v);
 void setString(const std::string& key, const std::string& v);
 bool hasKey(const std::string& key);
 void deleteKey(const std::string& key);
-// The writes of fn committed together.
-void transaction(const std::function<void()>& fn);
+// The writes of fn committed together. With atomic set, fn does not run when the store cannot
+// begin a transaction. False when the writes were not committed together.
+bool transaction(const std::function<void()>& fn, bool atomic = false);
 }  // namespace Prefs

@@ -23,10 +23,14 @@ void App::awake() {
 void App::start() {
     if (!isFirstCoins()) return;
     // The flag and the coins commit together: a kill can lose neither one without the other.
-    Prefs::transaction([] {
-        saveFirstCoins(true);
-        CoinsHelper::upCoins(firstRunCoins);
-    });
+    const bool granted = Prefs::transaction(
+        [] {
+            saveFirstCoins(true);
+            CoinsHelper::upCoins(firstRunCoins);
+        },
+        true);
+    // Unflagged, the grant runs again at the next start.
+    if (!granted) Logs::warn("first-run coins not granted: the settings store cannot commit them together");
 }
 
 LUMETTO_COMPONENT(App) { f.field("isDebugZorvan", &App::isDebugZorvan); }

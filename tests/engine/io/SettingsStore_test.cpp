@@ -258,3 +258,17 @@ TEST_F(SettingsStoreFile, AStoreThatIsLockedJustNowIsLeftWhereItIsNotSetAside) {
         EXPECT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path();
     EXPECT_EQ(SettingsStore::openOrRecover(path)->getInt("game_coins", 0), 1234);
 }
+
+TEST_F(SettingsStoreFile, AtomicTransactionDoesNotRunWhenItCannotBegin) {
+    auto store = SettingsStore::openFile(path);
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool ran = false;
+    EXPECT_FALSE(store->transaction([&] { ran = true; }, true));
+    EXPECT_FALSE(ran);
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(store->transaction([&] { store->setInt("coins", 250); }, true));
+    EXPECT_EQ(store->getInt("coins"), 250);
+}
