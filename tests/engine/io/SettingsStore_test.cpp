@@ -272,3 +272,36 @@ TEST_F(SettingsStoreFile, AtomicTransactionDoesNotRunWhenItCannotBegin) {
     EXPECT_TRUE(store->transaction([&] { store->setInt("coins", 250); }, true));
     EXPECT_EQ(store->getInt("coins"), 250);
 }
+
+// Reads are answered from memory after the first: after writes, replaced types, deletes, a failed
+// write and a rolled-back transaction, what the store answers is what a new store reads from the file.
+TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
+    auto store = SettingsStore::openFile(path);
+    const auto answers = [](SettingsStore& s) {
+        std::string out;
+        for (const char* k : {"a", "b", "c", "d", "e"})
+            out += std::string(k) + "=" + std::to_string(s.getInt(k, -1)) + "/" + std::to_string(s.getFloat(k, -1)) +
+                   "/" + s.getString(k, "-") + "/" + (s.hasKey(k) ? "y" : "n") + " ";
+        return out;
+    };
+    answers(*store);  // every key read once while absent
+    store->setInt("a", 1);
+    store->setString("b", "text");
+    store->setInt("b", 2);  // same key, another type
+    store->setFloat("c", 0.5f);
+    store->setFloat("c", std::nanf(""));  // refused: keeps 0.5
+    store->setInt("d", 4);
+    store->deleteKey("d");
+    EXPECT_THROW(store->transaction([&] {
+        store->setInt("a", 100);
+        store->setString("e", "never");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    const std::string inMemory = answers(*store);
+    EXPECT_EQ(inMemory, answers(*SettingsStore::openFile(path)));
+    EXPECT_EQ(inMemory, "a=1/-1.000000/-/y b=2/-1.000000/-/y c=-1/0.500000/-/y d=-1/-1.000000/-/n e=-1/-1.000000/-/n ");
+    store->deleteAll();
+    EXPECT_EQ(answers(*store), answers(*SettingsStore::openFile(path)));
+    EXPECT_FALSE(store->hasKey("a"));
+}
