@@ -162,7 +162,8 @@ std::vector<int64_t> DataBaseAccess::Connection::ids(const std::string& sql) {
 
 std::vector<DataBaseAccess::Row> DataBaseAccess::Connection::row(int64_t rowid) {
     if (!byId_) {
-        const std::string sql = "select * from " + TAULA + " where rowid = ?1";
+        // Only the columns the draw reads: a missing one fails here, as a broken file.
+        const std::string sql = "select solucio, dificultat, pregunta, resposta1 from " + TAULA + " where rowid = ?1";
         if (int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &byId_, nullptr); rc != SQLITE_OK)
             fail(rc);
     }

@@ -38,7 +38,7 @@ public:
         std::vector<Row> query(const std::string& sql);
         // The first column of every row as an integer.
         std::vector<int64_t> ids(const std::string& sql);
-        // The row of the question table with this row id; empty when there is none.
+        // The columns a draw reads of the question row with this row id; empty when there is none.
         std::vector<Row> row(int64_t rowid);
         // Throws Unreadable unless the file is whole and holds the question table with the columns
         // the draw reads and at least one row.
