@@ -112,6 +112,10 @@ struct SettingsStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         // SQLite reads the header lazily; these are the first statements that touch the file,
         // so a corrupt or foreign file fails here.
+        // The store keeps the file to itself while it is open: a commit then takes and drops no
+        // file locks (a third of its cost), and another process on the same folder waits, then
+        // fails to open it, instead of writing between our reads and writes.
+        exec("PRAGMA locking_mode=EXCLUSIVE");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec(kSchema);
