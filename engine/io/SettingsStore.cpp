@@ -70,7 +70,7 @@ struct SettingsStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
     int depth = 0;  // open transaction() calls
-    Stmt select, upsert, remove, removeAll, begin, commit;
+    Stmt select, upsert, update, remove, removeAll, begin, commit;
 
     // What the file holds for each key read or written so far (monostate: no such key). The store is
     // the file's only writer while it is open, so a read after the first needs no query; a write
@@ -85,6 +85,7 @@ struct SettingsStore::Impl {
     ~Impl() {
         select.reset();
         upsert.reset();
+        update.reset();
         remove.reset();
         removeAll.reset();
         begin.reset();
@@ -133,6 +134,7 @@ struct SettingsStore::Impl {
         upsert = prepare(
             "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        update = prepare("UPDATE prefs SET type = ?2, value = ?3 WHERE key = ?1");
         remove = prepare("DELETE FROM prefs WHERE key = ?1");
         removeAll = prepare("DELETE FROM prefs");
         // Prepared once: a question draw commits a transaction, and parsing these cost a share of it.
@@ -182,17 +184,25 @@ struct SettingsStore::Impl {
 
     template <typename Bind>
     void set(const std::string& key, const char* type, Value value, Bind bind) {
-        sqlite3_stmt* s = upsert.get();
-        ResetGuard guard{s};
-        bindText(s, 1, key);
-        sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
-        bind(s, 3);
-        if (sqlite3_step(s) != SQLITE_DONE) {
+        // A key known to be stored is updated without first trying to insert it.
+        const auto it = known.find(key);
+        const bool stored = it != known.end() && !it->second.type.empty();
+        if (!(stored && write(update.get(), key, type, bind) && sqlite3_changes(db) == 1) &&
+            !write(upsert.get(), key, type, bind)) {
             logError("write", key);
             known.erase(key);
             return;
         }
         known.insert_or_assign(key, Known{type, std::move(value)});
+    }
+
+    template <typename Bind>
+    bool write(sqlite3_stmt* s, const std::string& key, const char* type, Bind& bind) {
+        ResetGuard guard{s};
+        bindText(s, 1, key);
+        sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
+        bind(s, 3);
+        return sqlite3_step(s) == SQLITE_DONE;
     }
 
     void run(sqlite3_stmt* s, const std::string* key) {
