@@ -131,15 +131,31 @@ double cpuPerSecond(double seconds, Frame&& frame) {
     return (cpuSeconds() - cpu0) / seconds;
 }
 
-bool useX() {
-    if (!std::getenv("DISPLAY")) return false;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return true;
-}
+// Points SDL at the X display for one benchmark and puts the video driver back after it, so that
+// the processes other benchmarks start (which inherit the environment) stay headless, whatever
+// order the runs come in.
+struct UseX {
+    std::string previous;
+    bool had = false, ok = false;
+    UseX() {
+        if (!std::getenv("DISPLAY")) return;
+        if (const char* d = std::getenv("SDL_VIDEODRIVER")) previous = d, had = true;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        ok = true;
+    }
+    ~UseX() {
+        if (!ok) return;
+        if (had) setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+    UseX(const UseX&) = delete;
+    UseX& operator=(const UseX&) = delete;
+};
 
 // Baseline: the cheapest SDL window of the size, its surface cleared and shown every frame.
 void Window_Baseline(benchmark::State& state) {
-    if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    const UseX x;
+    if (!x.ok) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
@@ -163,7 +179,8 @@ BENCHMARK(Window_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 // The game screen in a window, both countdowns running.
 void Window_GameScene(benchmark::State& state) {
-    if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    const UseX x;
+    if (!x.ok) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     Logs::isDebug = false;
     BenchDir dir("window");
     engine::EngineConfig cfg;
