@@ -188,8 +188,9 @@ std::optional<DataBaseAccess::QuestionRow> DataBaseAccess::Connection::row(int64
     };
     QuestionRow q;
     q.solucio = text(0, "solucio");
+    const bool whole = sqlite3_column_type(byId_, 1) == SQLITE_INTEGER;  // asked before any conversion
     const int64_t level = sqlite3_column_int64(byId_, 1);
-    q.dificultat = int32Of(sqlite3_column_type(byId_, 1) == SQLITE_INTEGER ? &level : nullptr, "dificultat");
+    q.dificultat = int32Of(whole ? &level : nullptr, "dificultat");
     q.pregunta = text(2, "pregunta");
     q.resposta1 = text(3, "resposta1");
     return q;
