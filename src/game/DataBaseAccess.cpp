@@ -219,9 +219,6 @@ void DataBaseAccess::Connection::holdRead() {
     // One read transaction for the connection's life: each draw then skips taking the file lock,
     // looking for a hot journal and rereading the header. Nothing writes the installed file; a new
     // install replaces it by a rename, and the draw reopens it.
-    // Pages read stay in memory for the connection's life (up to 64 MiB, far above a shipped pack),
-    // so a draw from a big pack reads as few pages from the file as one from a small pack.
-    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     ids("select count(*) from sqlite_master");
 }
