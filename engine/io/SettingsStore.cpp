@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
@@ -94,8 +96,10 @@ struct SettingsStore::Impl {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw OpenFailure("settings store '" + path + "': " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
-                          db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+        const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+            throw OpenFailure("settings store '" + path + "' is in use by another running game on the same data folder", code);
+        throw OpenFailure("settings store '" + path + "': " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"), code);
     }
 
     void exec(const char* sql) {
@@ -185,10 +189,16 @@ struct SettingsStore::Impl {
     template <typename Bind>
     void set(const std::string& key, const char* type, Value value, Bind bind) {
         // A key known to be stored is updated without first trying to insert it.
+        // Only an update that found no row falls back: a failed one may have ended the transaction.
         const auto it = known.find(key);
-        const bool stored = it != known.end() && !it->second.type.empty();
-        if (!(stored && write(update.get(), key, type, bind) && sqlite3_changes(db) == 1) &&
-            !write(upsert.get(), key, type, bind)) {
+        bool done = false;
+        if (it != known.end() && !it->second.type.empty()) {
+            done = write(update.get(), key, type, bind);
+            if (done && sqlite3_changes(db) == 0) done = write(upsert.get(), key, type, bind);
+        } else {
+            done = write(upsert.get(), key, type, bind);
+        }
+        if (!done) {
             logError("write", key);
             known.erase(key);
             return;
@@ -320,21 +330,66 @@ std::string stamp() {
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
-    namespace fs = std::filesystem;
-    // A recovery builds the new store beside the old one and renames it into place only when whole,
-    // so a kill at any point leaves either the old store or the whole new one under the name read.
-    const std::string rebuilt = path + ".recovering";
-    const auto removeWithJournal = [](const std::string& file) {
-        std::error_code ignored;
-        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix, ignored);
-    };
-    std::error_code probe;
-    if (!fs::exists(path, probe) && fs::exists(rebuilt, probe)) {
-        // Killed between setting the old store aside and moving the new one in.
+namespace {
+
+namespace fs = std::filesystem;
+
+void removeWithJournal(const std::string& file) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix, ignored);
+}
+
+// The files in path's folder whose names start with path's name and then `tag`.
+std::vector<std::string> siblings(const std::string& path, const std::string& tag) {
+    std::vector<std::string> out;
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + tag;
+    std::error_code ec;
+    const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Moves the journal files of `from` (if any) beside `to`; false when one is there and cannot move.
+bool moveJournal(const std::string& from, const std::string& to) {
+    for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ec;
-        fs::rename(rebuilt, path, ec);
-        if (!ec) log::warn("settings store '" + path + "': finished a recovery that was cut short");
+        if (!fs::exists(from + suffix, ec)) continue;
+        fs::rename(from + suffix, to + suffix, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+constexpr const char* kAside = ".unreadable";
+constexpr const char* kRebuilt = ".recovering";
+
+}  // namespace
+
+// A recovery builds the new store beside the old one, under a name that carries the name the old
+// one goes aside as, and moves it in only when whole. So a kill at any point leaves the old store
+// under the name read (and the recovery is done again), or the whole new one beside the old one's
+// journal (and the recovery is finished: the journal follows the old store first, since SQLite would
+// replay it into whatever file comes to bear its name).
+std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
+    std::error_code probe;
+    if (!fs::exists(path, probe)) {
+        std::string whole;
+        for (const std::string& f : siblings(path, kRebuilt))
+            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tmp") != 0 && f.find("-wal") == std::string::npos &&
+                f.find("-shm") == std::string::npos)
+                whole = f;  // the newest
+        if (!whole.empty()) {
+            const std::string aside = path + kAside + whole.substr(path.size() + std::strlen(kRebuilt));
+            std::error_code ec;
+            if (!moveJournal(path, aside) || (fs::rename(whole, path, ec), ec))
+                throw std::runtime_error("settings store '" + path + "': cannot finish the recovery cut short at '" +
+                                         whole + "'");
+            log::warn("settings store '" + path + "': finished a recovery that was cut short; the old store is '" +
+                      aside + "'");
+        }
     }
     std::string why;
     try {
@@ -350,41 +405,48 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
             for (const Setting& st : s) sqlite3_value_free(st.value);
         }
     } freeKept{kept};
-    removeWithJournal(rebuilt);  // what a recovery cut short left
+    for (const std::string& f : siblings(path, kRebuilt)) removeWithJournal(f);  // what a recovery cut short left
+
+    std::string aside = path + kAside + "-" + stamp();
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = path + kAside + "-" + stamp() + "-" + std::to_string(n);
+    const std::string rebuilt = path + kRebuilt + aside.substr(path.size() + std::strlen(kAside));
+    const std::string building = rebuilt + ".tmp";
     size_t restored = 0;
     try {
-        auto fresh = openFile(rebuilt);
-        fresh->transaction([&] {
-            for (const Setting& st : kept) {
-                sqlite3_stmt* s = fresh->impl_->upsert.get();
-                ResetGuard guard{s};
-                bindText(s, 1, st.key);
-                bindText(s, 2, st.type);
-                sqlite3_bind_value(s, 3, st.value);
-                if (sqlite3_step(s) == SQLITE_DONE) ++restored;
-            }
-        });
+        auto fresh = openFile(building);
+        const bool committed = fresh->transaction(
+            [&] {
+                for (const Setting& st : kept) {
+                    sqlite3_stmt* s = fresh->impl_->upsert.get();
+                    ResetGuard guard{s};
+                    bindText(s, 1, st.key);
+                    bindText(s, 2, st.type);
+                    sqlite3_bind_value(s, 3, st.value);
+                    if (sqlite3_step(s) == SQLITE_DONE) ++restored;
+                }
+            },
+            true);
+        if (!committed) throw std::runtime_error("the settings that still read were not committed");
+        fresh.reset();  // closed: its journal is folded in
+        fs::rename(building, rebuilt, ec);
+        if (ec) throw std::runtime_error(ec.message());
     } catch (const std::exception& e) {
         // No new store can be made here: the old one stays as it was, for a later start to try again.
+        removeWithJournal(building);
         removeWithJournal(rebuilt);
         throw std::runtime_error("settings store '" + path + "' cannot be read (" + why +
                                  ") and no new one can be made: " + e.what());
     }
     // Never write over a store we cannot read: it goes aside with its journal, whole.
-    std::string aside = path + ".unreadable-" + stamp();
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".unreadable-" + stamp() + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
         removeWithJournal(rebuilt);
         throw std::runtime_error("settings store '" + path + "' cannot be read (" + why + ") nor set aside: " + ec.message());
     }
-    for (const char* suffix : {"-wal", "-shm"}) {
-        std::error_code ignored;
-        if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
-    }
-    fs::rename(rebuilt, path, ec);
-    if (ec) throw std::runtime_error("settings store '" + path + "': cannot move the recovered store into place: " + ec.message());
+    if (!moveJournal(path, aside) || (fs::rename(rebuilt, path, ec), ec))
+        throw std::runtime_error("settings store '" + path + "': cannot move the recovered store '" + rebuilt +
+                                 "' into place");
     auto store = openFile(path);
     const std::string text = "settings store '" + path + "' could not be read (" + why + "); kept as '" + aside +
                              "', " + std::to_string(restored) + " settings brought back" +

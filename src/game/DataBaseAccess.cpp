@@ -188,8 +188,9 @@ std::optional<DataBaseAccess::QuestionRow> DataBaseAccess::Connection::row(int64
     };
     QuestionRow q;
     q.solucio = text(0, "solucio");
+    const bool whole = sqlite3_column_type(byId_, 1) == SQLITE_INTEGER;  // asked before any conversion
     const int64_t level = sqlite3_column_int64(byId_, 1);
-    q.dificultat = int32Of(sqlite3_column_type(byId_, 1) == SQLITE_INTEGER ? &level : nullptr, "dificultat");
+    q.dificultat = int32Of(whole ? &level : nullptr, "dificultat");
     q.pregunta = text(2, "pregunta");
     q.resposta1 = text(3, "resposta1");
     return q;
@@ -218,9 +219,6 @@ void DataBaseAccess::Connection::holdRead() {
     // One read transaction for the connection's life: each draw then skips taking the file lock,
     // looking for a hot journal and rereading the header. Nothing writes the installed file; a new
     // install replaces it by a rename, and the draw reopens it.
-    // Pages read stay in memory for the connection's life (up to 64 MiB, far above a shipped pack),
-    // so a draw from a big pack reads as few pages from the file as one from a small pack.
-    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     ids("select count(*) from sqlite_master");
 }

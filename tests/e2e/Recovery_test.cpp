@@ -185,8 +185,8 @@ TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) 
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Wait until it plays: its store is open.
-        for (int i = 0; i < 200 && pref(data, "game_coins") < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Wait until it plays: its store is open and written (the running game keeps it to itself).
+        for (int i = 0; i < 200 && !fs::exists(data / "prefs.db-wal"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(kill(child, sig), 0);
         int status = 0;

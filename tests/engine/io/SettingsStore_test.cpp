@@ -319,12 +319,18 @@ TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
 }
 
 // A recovery killed part way: before the new store is whole, the damaged one is still under the
-// name read and is recovered again; after the damaged one went aside, the whole new one is moved in.
+// name read and is recovered again; after the damaged one went aside, the whole new one is moved in,
+// and the old store's journal goes with the old store, never replayed into the new one.
 TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
-    const std::string rebuilt = path + ".recovering";
+    const auto recovering = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find(".recovering") != std::string::npos) names.push_back(e.path().string());
+        return names;
+    };
     {
-        auto whole = SettingsStore::openFile(rebuilt);
-        whole->setInt("game_coins", 777);
+        auto partial = SettingsStore::openFile(path + ".recovering-20260101-000000.tmp");
+        partial->setInt("game_coins", 777);
     }
     std::ofstream(path, std::ios::binary) << std::string(8192, '\x5a');  // damaged store beside a partial rebuild
     {
@@ -332,17 +338,35 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
         auto store = SettingsStore::openOrRecover(path, &report);
         EXPECT_EQ(store->getInt("game_coins", -1), -1) << "the partial rebuild is not taken for the store";
         EXPECT_NE(report.find("could not be read"), std::string::npos) << report;
-        store->setInt("game_coins", 5);
     }
-    EXPECT_FALSE(fs::exists(rebuilt));
+    EXPECT_TRUE(recovering().empty());
 
-    // Cut short after the damaged store went aside: only the whole new one is left.
-    fs::remove(path);
+    // Cut short after the damaged store went aside with its journal left behind: the old journal
+    // holds a write of its own, which must not land in the new store.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
     {
-        auto whole = SettingsStore::openFile(rebuilt);
+        sqlite3* old = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &old), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(old, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+                                    "INSERT INTO prefs VALUES('game_coins', 'int', 1), ('old_only', 'int', 1);",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        fs::copy_file(path, path + ".unreadable-20260101-000000");
+        fs::copy_file(path + "-wal", dir / "old-wal");
+        sqlite3_close(old);
+        fs::remove(path);
+        fs::remove(path + "-wal");
+        fs::rename(dir / "old-wal", path + "-wal");
+    }
+    {
+        auto whole = SettingsStore::openFile(path + ".recovering-20260101-000000");
         whole->setInt("game_coins", 888);
     }
     auto store = SettingsStore::openOrRecover(path);
     EXPECT_EQ(store->getInt("game_coins", -1), 888);
-    EXPECT_FALSE(fs::exists(rebuilt));
+    EXPECT_FALSE(store->hasKey("old_only"));
+    EXPECT_TRUE(recovering().empty());
+    EXPECT_TRUE(fs::exists(path + ".unreadable-20260101-000000-wal")) << "the old journal stays with the old store";
 }
