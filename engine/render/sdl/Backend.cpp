@@ -21,8 +21,9 @@ SDL_Surface* readPixels(SDL_Renderer* r, int w, int h) {
     return s;
 }
 
-// Written with libpng at its fastest compression: the picture is the same, the file a little
-// larger, and a screenshot no longer costs more than the frame it shows.
+// Written with libpng at its fastest compression and no row filter: the picture is the same, the
+// file a little larger, and a screenshot no longer costs more than the frame it shows. On the game's
+// flat-coloured screens the unfiltered rows deflate both faster and smaller than filtered ones.
 bool savePng(SDL_Surface* surface, const std::string& path, std::string* err) {
     auto fail = [&](const std::string& why) {
         if (err) *err = path + ": " + why;
@@ -53,7 +54,7 @@ bool savePng(SDL_Surface* surface, const std::string& path, std::string* err) {
     }
     png_init_io(png, file.get());
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(src->w), static_cast<png_uint_32>(src->h), 8,
                  alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
