@@ -10,12 +10,15 @@
 #include <memory>
 
 #include "common/Logs.h"
+#include "common/Prefs.h"
 #include "engine/app/Engine.h"
+#include "engine/core/Utf8.h"
 #include "engine/io/Zip.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 #include "game/QuestionPack.h"
 #include "game/StringUtil.h"
+#include "i18n/Idioma.h"
 
 namespace fs = std::filesystem;
 
@@ -23,31 +26,45 @@ namespace {
 
 constexpr int kMode = GamePref::TEMA_3_HISTORIA;
 
-// One engine with a file-backed settings store and a pack of `rows` rows installed, shared by the
-// benchmarks of that size.
-struct Setup {
+// The packs measured, each under a language of its own so that one engine holds them all.
+struct PackSize {
     int rows;
+    const char* language;
+};
+constexpr PackSize kPacks[] = {{600, "en"}, {10000, "de"}, {100000, "fr"}};
+
+std::vector<QuestionPack::Question> packOf(int rows) {
+    std::vector<QuestionPack::Question> pack;
+    pack.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        const int mode = i % 6 + 1;
+        const std::string n = std::to_string(i);
+        pack.push_back({i + 1, "topic" + std::to_string(mode), DataBaseAccess::getTemaBDD(mode), i / 6 % 5 + 1,
+                        "Which of these is the answer to question number " + n + "?", "Right answer " + n,
+                        "Wrong answer " + n});
+    }
+    return pack;
+}
+
+// One engine with a file-backed settings store and a package holding every pack; its folder goes
+// when the program ends.
+struct Setup {
     fs::path dir;
     std::unique_ptr<engine::Engine> eng;
 
-    explicit Setup(int kRows) : rows(kRows) {
+    Setup() {
         dir = fs::temp_directory_path() / ("lumetto-bench-draw-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        std::vector<QuestionPack::Question> pack;
-        pack.reserve(kRows);
-        for (int i = 0; i < kRows; ++i) {
-            const int mode = i % 6 + 1;
-            const std::string n = std::to_string(i);
-            pack.push_back({i + 1, "topic" + std::to_string(mode), DataBaseAccess::getTemaBDD(mode), i / 6 % 5 + 1,
-                            "Which of these is the answer to question number " + n + "?", "Right answer " + n,
-                            "Wrong answer " + n});
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+        for (const PackSize& p : kPacks) {
+            const std::string name = engine::utf8::toUpper(p.language);
+            QuestionPack::writeArchive((dir / (name + ".zip")).string(), name + ".rar", packOf(p.rows));
+            std::ifstream in(dir / (name + ".zip"), std::ios::binary);
+            entries.push_back({"assets/" + name + ".zip", std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})});
         }
-        QuestionPack::writeArchive((dir / "EN.zip").string(), "EN.rar", pack);
         std::string error;
-        std::ifstream in(dir / "EN.zip", std::ios::binary);
-        std::vector<uint8_t> zip((std::istreambuf_iterator<char>(in)), {});
-        engine::writeZip((dir / "app.pak").string(), {{"assets/EN.zip", zip}}, &error);
+        engine::writeZip((dir / "app.pak").string(), entries, &error);
 
         engine::EngineConfig cfg;
         cfg.display = engine::EngineConfig::Display::None;
@@ -56,28 +73,31 @@ struct Setup {
         eng = std::make_unique<engine::Engine>(std::move(cfg));
         Logs::isDebug = false;  // a release build's draw
         GamePref::saveGameMode(kMode);
-        DataBaseAccess::GetQuestion(1);  // installs the pack
     }
     ~Setup() {
         eng.reset();
         fs::remove_all(dir);
     }
-    std::string dbPath() const { return (dir / "data" / "EN.rar").string(); }
 };
 
-// The benchmarks run in the order registered, so one pack at a time is kept; the last one's folder
-// goes when the program ends.
-std::unique_ptr<Setup>& current() {
-    static std::unique_ptr<Setup> s;
+Setup& setup() {
+    static Setup s;
     return s;
 }
-Setup& setup(int rows = 10000) {
-    auto& s = current();
-    if (!s || s->rows != rows) {
-        s.reset();
-        s = std::make_unique<Setup>(rows);
+
+// Makes the pack of `rows` rows the one drawn from, installed and with every level's rows known,
+// so that what is timed is a draw as a game makes it, not the first one after a switch.
+std::string use(int rows) {
+    setup();
+    for (const PackSize& p : kPacks) {
+        if (p.rows != rows) continue;
+        if (Prefs::getString(Idioma::IDIOMA, "") != p.language) {
+            Prefs::setString(Idioma::IDIOMA, p.language);
+            for (int level = 1; level <= 21; ++level) DataBaseAccess::GetQuestion(level);
+        }
+        return (setup().dir / "data" / (engine::utf8::toUpper(p.language) + ".rar")).string();
     }
-    return *s;
+    throw std::logic_error("no pack of " + std::to_string(rows) + " rows");
 }
 
 // Baseline: open, run the draw's SELECT, read the four columns the draw uses, close.
@@ -85,7 +105,7 @@ struct BareQuery {
     std::string path;
     std::vector<std::string> queries;
     size_t next = 0;
-    explicit BareQuery(int rows) : path(setup(rows).dbPath()) {
+    explicit BareQuery(int rows) : path(use(rows)) {
         for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
     }
     bool operator()() {
@@ -116,30 +136,20 @@ struct Draw {
     }
 };
 
-// Each iteration runs both and times one, so that both see the same caches, files and machine load:
-// this machine is shared, and separate runs drift by more than the difference measured.
+// Each runs on its own, warm: bench/run repeats both in shuffled order, so that they see the same
+// spells of machine load, and compares the medians. (Running the bare query between draws would
+// leave each draw with caches that a 100,000-row scan has just emptied.)
 void baseline(benchmark::State& state, int rows) {
     BareQuery bare(rows);
-    Draw draw;
     bool found = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        draw();
-        state.ResumeTiming();
-        found = bare() && found;
-    }
+    for (auto _ : state) found = bare() && found;
     if (!found) state.SkipWithError("the query found no row");
 }
 
 void question(benchmark::State& state, int rows) {
-    BareQuery bare(rows);
+    use(rows);
     Draw draw;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bare();
-        state.ResumeTiming();
-        draw();
-    }
+    for (auto _ : state) draw();
     if (DataBaseAccess::getPreguntaActual().find(';') == std::string::npos) state.SkipWithError("the draw failed");
 }
 
@@ -153,7 +163,7 @@ const bool registered = [] {
 
 // The draw's own costs beside the query, each as a share of the baseline.
 void Draw10k_PartTwoWrites(benchmark::State& state) {
-    setup(current() ? current()->rows : 10000);  // any pack: only the settings store is used
+    use(10000);  // any pack: only the settings store is used
     int i = 0;
     for (auto _ : state)
         DataBaseAccess::savePreguntaActual("3;Which of these is the answer to question number 5?;Right answer 5;Wrong answer 5;" +

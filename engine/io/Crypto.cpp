@@ -6,8 +6,8 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
-#include <cryptopp/modes.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace engine::crypto {
@@ -17,22 +17,6 @@ namespace {
 void checkKeyAndIv(const Bytes& key, const Bytes& iv) {
     if (key.size() != CryptoPP::DES::DEFAULT_KEYLENGTH || iv.size() != CryptoPP::DES::BLOCKSIZE)
         throw std::invalid_argument("DES-CBC needs an 8-byte key and an 8-byte IV");
-}
-
-template <typename Mode>
-Bytes transform(const Bytes& key, const Bytes& iv, const Bytes& input) {
-    checkKeyAndIv(key, iv);
-    Mode mode;
-    mode.SetKeyWithIV(key.data(), key.size(), iv.data(), iv.size());
-    Bytes out;
-    CryptoPP::ArraySource(input.data(), input.size(), true,
-                          new CryptoPP::StreamTransformationFilter(mode, new CryptoPP::VectorSink(out),
-                                                                   CryptoPP::StreamTransformationFilter::PKCS_PADDING));
-    return out;
-}
-
-bool isBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
 }  // namespace
@@ -51,20 +35,57 @@ std::string md5Hex(const std::string& text) {
     return hex;
 }
 
-Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain) {
-    return transform<CryptoPP::CBC_Mode<CryptoPP::DES>::Encryption>(key8, iv8, plain);
+struct DesCbc::Keyed {
+    CryptoPP::DES::Encryption enc;
+    CryptoPP::DES::Decryption dec;
+    uint8_t iv[8];
+};
+
+DesCbc::DesCbc(const Bytes& key8, const Bytes& iv8) {
+    checkKeyAndIv(key8, iv8);
+    auto k = std::make_shared<Keyed>();
+    k->enc.SetKey(key8.data(), key8.size());
+    k->dec.SetKey(key8.data(), key8.size());
+    std::copy(iv8.begin(), iv8.end(), k->iv);
+    keyed_ = std::move(k);
 }
 
-Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher) {
-    if (cipher.empty() || cipher.size() % CryptoPP::DES::BLOCKSIZE != 0)
+Bytes DesCbc::encrypt(const Bytes& plain) const {
+    constexpr size_t kBlock = 8;
+    const size_t pad = kBlock - plain.size() % kBlock;
+    Bytes out(plain);
+    out.insert(out.end(), pad, static_cast<uint8_t>(pad));
+    const uint8_t* chain = keyed_->iv;
+    for (size_t at = 0; at < out.size(); at += kBlock) {
+        for (size_t i = 0; i < kBlock; ++i) out[at + i] ^= chain[i];
+        keyed_->enc.ProcessBlock(&out[at]);
+        chain = &out[at];
+    }
+    return out;
+}
+
+Bytes DesCbc::decrypt(const Bytes& cipher) const {
+    constexpr size_t kBlock = 8;
+    if (cipher.empty() || cipher.size() % kBlock != 0)
         throw std::runtime_error("DES-CBC: ciphertext length " + std::to_string(cipher.size()) +
                                  " is not a positive multiple of 8");
-    try {
-        return transform<CryptoPP::CBC_Mode<CryptoPP::DES>::Decryption>(key8, iv8, cipher);
-    } catch (const CryptoPP::InvalidCiphertext&) {
-        throw std::runtime_error("DES-CBC: invalid PKCS #7 padding (wrong key or damaged data)");
+    Bytes out(cipher.size());
+    const uint8_t* chain = keyed_->iv;
+    for (size_t at = 0; at < cipher.size(); at += kBlock) {
+        keyed_->dec.ProcessAndXorBlock(&cipher[at], chain, &out[at]);
+        chain = &cipher[at];
     }
+    const uint8_t pad = out.back();
+    bool padded = pad >= 1 && pad <= kBlock;
+    for (size_t i = 0; padded && i < pad; ++i) padded = out[out.size() - 1 - i] == pad;
+    if (!padded) throw std::runtime_error("DES-CBC: invalid PKCS #7 padding (wrong key or damaged data)");
+    out.resize(out.size() - pad);
+    return out;
 }
+
+Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain) { return DesCbc(key8, iv8).encrypt(plain); }
+
+Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher) { return DesCbc(key8, iv8).decrypt(cipher); }
 
 std::string base64Encode(const Bytes& data) {
     std::string out;
@@ -74,17 +95,40 @@ std::string base64Encode(const Bytes& data) {
 }
 
 Bytes base64Decode(const std::string& text) {
-    // Crypto++ skips characters outside the alphabet, so malformed text is rejected here first.
     if (text.size() % 4 != 0)
         throw std::runtime_error("Base64: length " + std::to_string(text.size()) + " is not a multiple of 4");
     size_t dataEnd = text.size();
     while (dataEnd > 0 && text[dataEnd - 1] == '=') --dataEnd;
     if (text.size() - dataEnd > 2) throw std::runtime_error("Base64: too much '=' padding");
-    for (size_t i = 0; i < dataEnd; ++i)
-        if (!isBase64Char(text[i]))
-            throw std::runtime_error("Base64: invalid character at offset " + std::to_string(i));
+    static const std::array<int8_t, 256> sextet = [] {
+        std::array<int8_t, 256> t{};
+        t.fill(-1);
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i) t[static_cast<uint8_t>(alphabet[i])] = static_cast<int8_t>(i);
+        return t;
+    }();
     Bytes out;
-    CryptoPP::StringSource(text, true, new CryptoPP::Base64Decoder(new CryptoPP::VectorSink(out)));
+    out.reserve(dataEnd * 3 / 4);
+    uint32_t bits = 0;
+    int count = 0;
+    for (size_t i = 0; i < dataEnd; ++i) {
+        const int v = sextet[static_cast<uint8_t>(text[i])];
+        if (v < 0) throw std::runtime_error("Base64: invalid character at offset " + std::to_string(i));
+        bits = bits << 6 | static_cast<uint32_t>(v);
+        if (++count == 4) {
+            out.push_back(static_cast<uint8_t>(bits >> 16));
+            out.push_back(static_cast<uint8_t>(bits >> 8));
+            out.push_back(static_cast<uint8_t>(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    // A last group of 2 or 3 characters carries 1 or 2 bytes; its spare low bits are dropped.
+    if (count == 2) out.push_back(static_cast<uint8_t>(bits >> 4));
+    if (count == 3) {
+        out.push_back(static_cast<uint8_t>(bits >> 10));
+        out.push_back(static_cast<uint8_t>(bits >> 2));
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,21 @@ std::array<uint8_t, 16> md5(const Bytes& data);
 std::string md5Hex(const std::string& text);  // lower-case hex of the UTF-8 bytes
 
 // Single DES in CBC mode with PKCS #7 padding. Key and IV are 8 bytes (std::invalid_argument otherwise).
+// The key schedule is made once, so deciphering many short texts under one key stays cheap; copies
+// share it, and it may be used from several threads at once.
+class DesCbc {
+public:
+    DesCbc(const Bytes& key8, const Bytes& iv8);
+    Bytes encrypt(const Bytes& plain) const;
+    // Throws std::runtime_error when the length is not a positive multiple of 8 or the padding is wrong.
+    Bytes decrypt(const Bytes& cipher) const;
+
+private:
+    struct Keyed;
+    std::shared_ptr<const Keyed> keyed_;
+};
+
 Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain);
-// Throws std::runtime_error when the length is not a positive multiple of 8 or the padding is wrong.
 Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher);
 
 std::string base64Encode(const Bytes& data);  // standard alphabet, '=' padding, no line breaks

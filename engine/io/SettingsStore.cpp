@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <tuple>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -67,12 +70,22 @@ struct SettingsStore::Impl {
     std::string path;
     sqlite3* db = nullptr;
     int depth = 0;  // open transaction() calls
-    Stmt select, upsert, exists, remove, removeAll, begin, commit;
+    Stmt select, upsert, update, remove, removeAll, begin, commit;
+
+    // What the file holds for each key read or written so far (monostate: no such key). The store is
+    // the file's only writer while it is open, so a read after the first needs no query; a write
+    // updates it only once SQLite has taken it, and a rollback forgets it all.
+    using Value = std::variant<std::monostate, int64_t, double, std::string>;
+    struct Known {
+        std::string type;
+        Value value;
+    };
+    mutable std::unordered_map<std::string, Known> known;
 
     ~Impl() {
         select.reset();
         upsert.reset();
-        exists.reset();
+        update.reset();
         remove.reset();
         removeAll.reset();
         begin.reset();
@@ -100,6 +113,10 @@ struct SettingsStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         // SQLite reads the header lazily; these are the first statements that touch the file,
         // so a corrupt or foreign file fails here.
+        // The store keeps the file to itself while it is open: a commit then takes and drops no
+        // file locks (a third of its cost), and another process on the same folder waits, then
+        // fails to open it, instead of writing between our reads and writes.
+        exec("PRAGMA locking_mode=EXCLUSIVE");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
         exec(kSchema);
@@ -113,8 +130,11 @@ struct SettingsStore::Impl {
                                   rc == SQLITE_ROW ? SQLITE_CORRUPT : sqlite3_extended_errcode(db));
         }
         select = prepare("SELECT type, value FROM prefs WHERE key = ?1");
-        upsert = prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)");
-        exists = prepare("SELECT 1 FROM prefs WHERE key = ?1");
+        // An existing key is updated in place: its index entry stays put, so a commit writes one page.
+        upsert = prepare(
+            "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value");
+        update = prepare("UPDATE prefs SET type = ?2, value = ?3 WHERE key = ?1");
         remove = prepare("DELETE FROM prefs WHERE key = ?1");
         removeAll = prepare("DELETE FROM prefs");
         // Prepared once: a question draw commits a transaction, and parsing these cost a share of it.
@@ -122,36 +142,86 @@ struct SettingsStore::Impl {
         commit = prepare("COMMIT");
     }
 
-    // Runs the cached SELECT and hands the value column to read() if the stored type matches.
-    template <typename T, typename Read>
-    T get(const std::string& key, const char* type, T def, Read read) const {
+    // The stored type and value of key, from memory after the first read.
+    const Known& lookup(const std::string& key) const {
+        if (auto it = known.find(key); it != known.end()) return it->second;
         sqlite3_stmt* s = select.get();
         ResetGuard guard{s};
         bindText(s, 1, key);
+        Known k;
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
-            const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            if (stored && std::string_view(stored) == type) return read(s, 1);
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            k.type = type ? type : "";
+            if (k.type == "int") {
+                k.value = static_cast<int64_t>(sqlite3_column_int64(s, 1));
+            } else if (k.type == "float") {
+                k.value = sqlite3_column_double(s, 1);
+            } else {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+                k.value = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+            }
         } else if (rc != SQLITE_DONE) {
             logError("read", key);
+            static const Known unread;
+            return unread;  // not remembered: the next read asks the file again
         }
-        return def;
+        return known.insert_or_assign(key, std::move(k)).first->second;
+    }
+
+    template <typename T>
+    T get(const std::string& key, const char* type, T def) const {
+        const Known& k = lookup(key);
+        if (k.type != type) return def;
+        if constexpr (std::is_same_v<T, std::string>) {
+            return std::get<std::string>(k.value);
+        } else if constexpr (std::is_same_v<T, float>) {
+            return static_cast<float>(std::get<double>(k.value));
+        } else {
+            return static_cast<T>(std::get<int64_t>(k.value));
+        }
     }
 
     template <typename Bind>
-    void set(const std::string& key, const char* type, Bind bind) {
-        sqlite3_stmt* s = upsert.get();
+    void set(const std::string& key, const char* type, Value value, Bind bind) {
+        // A key known to be stored is updated without first trying to insert it.
+        const auto it = known.find(key);
+        const bool stored = it != known.end() && !it->second.type.empty();
+        if (!(stored && write(update.get(), key, type, bind) && sqlite3_changes(db) == 1) &&
+            !write(upsert.get(), key, type, bind)) {
+            logError("write", key);
+            known.erase(key);
+            return;
+        }
+        known.insert_or_assign(key, Known{type, std::move(value)});
+    }
+
+    template <typename Bind>
+    bool write(sqlite3_stmt* s, const std::string& key, const char* type, Bind& bind) {
         ResetGuard guard{s};
         bindText(s, 1, key);
         sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC);
         bind(s, 3);
-        if (sqlite3_step(s) != SQLITE_DONE) logError("write", key);
+        return sqlite3_step(s) == SQLITE_DONE;
     }
 
     void run(sqlite3_stmt* s, const std::string* key) {
         ResetGuard guard{s};
         if (key) bindText(s, 1, *key);
-        if (sqlite3_step(s) != SQLITE_DONE) logError("delete", key ? *key : "*");
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        if (!done) logError("delete", key ? *key : "*");
+        if (!key) {
+            known.clear();
+        } else if (done) {
+            known.insert_or_assign(*key, Known{});
+        } else {
+            known.erase(*key);
+        }
+    }
+
+    void rollback() {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        known.clear();
     }
 
     // Runs a prepared statement without result rows; true on success.
@@ -188,13 +258,13 @@ bool SettingsStore::transaction(const std::function<void()>& fn, bool atomic) {
         fn();
     } catch (...) {
         --impl_->depth;
-        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        impl_->rollback();
         throw;
     }
     --impl_->depth;
     if (!impl_->step(impl_->commit.get())) {
         impl_->logError("commit", "*");
-        sqlite3_exec(impl_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        impl_->rollback();
         return false;
     }
     return true;
@@ -312,41 +382,31 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
 }
 
 int32_t SettingsStore::getInt(const std::string& key, int32_t def) const {
-    return impl_->get(key, "int", def,
-                      [](sqlite3_stmt* s, int col) { return static_cast<int32_t>(sqlite3_column_int64(s, col)); });
+    return impl_->get(key, "int", def);
 }
 
 float SettingsStore::getFloat(const std::string& key, float def) const {
-    return impl_->get(key, "float", def,
-                      [](sqlite3_stmt* s, int col) { return static_cast<float>(sqlite3_column_double(s, col)); });
+    return impl_->get(key, "float", def);
 }
 
 std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
-    return impl_->get(key, "string", def, [](sqlite3_stmt* s, int col) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
-        return std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, col)));
-    });
+    return impl_->get(key, "string", def);
 }
 
 void SettingsStore::setInt(const std::string& key, int32_t v) {
-    impl_->set(key, "int", [v](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, v); });
+    impl_->set(key, "int", int64_t{v}, [v](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, v); });
 }
 
 void SettingsStore::setFloat(const std::string& key, float v) {
     // A float widens to double exactly, so it reads back bit for bit.
-    impl_->set(key, "float", [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, v); });
+    impl_->set(key, "float", double{v}, [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, v); });
 }
 
 void SettingsStore::setString(const std::string& key, const std::string& v) {
-    impl_->set(key, "string", [&v](sqlite3_stmt* s, int i) { bindText(s, i, v); });
+    impl_->set(key, "string", v, [&v](sqlite3_stmt* s, int i) { bindText(s, i, v); });
 }
 
-bool SettingsStore::hasKey(const std::string& key) const {
-    sqlite3_stmt* s = impl_->exists.get();
-    ResetGuard guard{s};
-    bindText(s, 1, key);
-    return sqlite3_step(s) == SQLITE_ROW;
-}
+bool SettingsStore::hasKey(const std::string& key) const { return !impl_->lookup(key).type.empty(); }
 
 void SettingsStore::deleteKey(const std::string& key) { impl_->run(impl_->remove.get(), &key); }
 

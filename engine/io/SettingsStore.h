@@ -8,7 +8,8 @@
 namespace engine {
 
 // Persistent key-value store backed by one SQLite file. Every setter commits before it returns,
-// so a crash or a kill right after a write loses nothing.
+// so a crash or a kill right after a write loses nothing. While a store is open, no other connection
+// can read or write its file, so values read or written are kept in memory.
 class SettingsStore {
 public:
     // Opens (creating if needed) an SQLite file. Throws std::runtime_error naming the path on failure.

@@ -56,8 +56,7 @@ std::string readText(const DataBaseAccess::Row& row, const std::string& name) {
     throw std::runtime_error("column '" + name + "' is not text");
 }
 
-int32_t readInt(const DataBaseAccess::Row& row, const std::string& name) {
-    const auto* v = std::get_if<int64_t>(&column(row, name));
+int32_t int32Of(const int64_t* v, const std::string& name) {
     if (!v) throw std::runtime_error("column '" + name + "' is not an integer");
     if (*v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
         throw std::runtime_error("column '" + name + "' is out of range: " + std::to_string(*v));
@@ -160,9 +159,10 @@ std::vector<int64_t> DataBaseAccess::Connection::ids(const std::string& sql) {
     return out;
 }
 
-std::vector<DataBaseAccess::Row> DataBaseAccess::Connection::row(int64_t rowid) {
+std::optional<DataBaseAccess::QuestionRow> DataBaseAccess::Connection::row(int64_t rowid) {
     if (!byId_) {
-        const std::string sql = "select * from " + TAULA + " where rowid = ?1";
+        // Only the columns the draw reads: a missing one fails here, as a broken file.
+        const std::string sql = "select solucio, dificultat, pregunta, resposta1 from " + TAULA + " where rowid = ?1";
         if (int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &byId_, nullptr); rc != SQLITE_OK)
             fail(rc);
     }
@@ -171,11 +171,28 @@ std::vector<DataBaseAccess::Row> DataBaseAccess::Connection::row(int64_t rowid) 
         ~Reset() { sqlite3_reset(s); }
     } reset{byId_};
     sqlite3_bind_int64(byId_, 1, rowid);
-    std::vector<Row> rows;
     const int rc = sqlite3_step(byId_);
-    if (rc == SQLITE_ROW) rows.push_back(readRow(byId_));
-    else if (rc != SQLITE_DONE) fail(rc);
-    return rows;
+    if (rc == SQLITE_DONE) return std::nullopt;
+    if (rc != SQLITE_ROW) fail(rc);
+    // The same checks as for a row read by name: text or NULL for the texts, a 32-bit integer for the level.
+    const auto text = [this](int i, const char* name) {
+        switch (sqlite3_column_type(byId_, i)) {
+            case SQLITE_NULL: return std::string();
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: throw std::runtime_error(std::string("column '") + name + "' is not text");
+            default: {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(byId_, i));
+                return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(byId_, i)));
+            }
+        }
+    };
+    QuestionRow q;
+    q.solucio = text(0, "solucio");
+    const int64_t level = sqlite3_column_int64(byId_, 1);
+    q.dificultat = int32Of(sqlite3_column_type(byId_, 1) == SQLITE_INTEGER ? &level : nullptr, "dificultat");
+    q.pregunta = text(2, "pregunta");
+    q.resposta1 = text(3, "resposta1");
+    return q;
 }
 
 void DataBaseAccess::Connection::check() {
@@ -201,6 +218,9 @@ void DataBaseAccess::Connection::holdRead() {
     // One read transaction for the connection's life: each draw then skips taking the file lock,
     // looking for a hot journal and rereading the header. Nothing writes the installed file; a new
     // install replaces it by a rename, and the draw reopens it.
+    // Pages read stay in memory for the connection's life (up to 64 MiB, far above a shipped pack),
+    // so a draw from a big pack reads as few pages from the file as one from a small pack.
+    sqlite3_exec(db_, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return;
     ids("select count(*) from sqlite_master");
 }
@@ -307,12 +327,11 @@ void moveIntoPlace(const std::string& staging, const std::string& name, const st
 
 namespace {
 
-// What tells one installed file from another: inode, size and modification time; empty when absent.
-std::string fileStamp(const std::string& path) {
+// What tells one installed file from another: inode, size and modification time; all 0 when absent.
+DataBaseAccess::FileStamp fileStamp(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return "";
-    return std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) +
-           "." + std::to_string(st.st_mtim.tv_nsec);
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtim.tv_sec), int64_t(st.st_mtim.tv_nsec)};
 }
 
 }  // namespace
@@ -321,7 +340,7 @@ struct OpenPack {
     std::string path;      // the installed file
     std::string language;  // the language it serves
     std::string name;      // the pack's: the language's, or English's when none is shipped for it
-    std::string stamp;     // fileStamp when opened
+    DataBaseAccess::FileStamp stamp;  // when opened
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
     std::map<std::string, std::vector<int64_t>> ids;
@@ -505,12 +524,10 @@ void DataBaseAccess::GetQuestion(int nivell) {
                 found = pack.ids.emplace(where, pack.connection->ids("select rowid" + where.substr(where.find(" from ")))).first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
-            auto rows = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
-            if (rows.empty()) throw std::runtime_error("no question matches: " + query);
-            const Row& row = rows.front();
-            solucio = readText(row, "solucio");
-            const int32_t dificultat = readInt(row, "dificultat");
-            preguntes record(dificultat, readText(row, "pregunta"), solucio, readText(row, "resposta1"));
+            auto row = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
+            if (!row) throw std::runtime_error("no question matches: " + query);
+            solucio = row->solucio;
+            preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
             record.shufleQuestion();
             savePreguntaActual(record.shufledQuestion());
         } catch (const Unreadable& e) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -25,6 +26,19 @@ public:
         using std::runtime_error::runtime_error;
     };
 
+    // What tells one installed file from another: inode, size and modification time.
+    struct FileStamp {
+        uint64_t inode = 0;
+        int64_t size = 0, seconds = 0, nanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    // The columns of a question row that a draw reads.
+    struct QuestionRow {
+        std::string solucio, pregunta, resposta1;
+        int32_t dificultat = 0;
+    };
+
     // A read-only connection on one database file; never creates the file.
     class Connection {
     public:
@@ -38,8 +52,9 @@ public:
         std::vector<Row> query(const std::string& sql);
         // The first column of every row as an integer.
         std::vector<int64_t> ids(const std::string& sql);
-        // The row of the question table with this row id; empty when there is none.
-        std::vector<Row> row(int64_t rowid);
+        // The question row with this row id; nullopt when there is none. Throws as query() does,
+        // and when a column has the wrong type.
+        std::optional<QuestionRow> row(int64_t rowid);
         // Throws Unreadable unless the file is whole and holds the question table with the columns
         // the draw reads and at least one row.
         void check();

@@ -6,8 +6,7 @@
 #include "engine/io/Crypto.h"
 
 PKCSKeyGenerator::Bytes PKCSKeyGenerator::DesTransform::transformFinalBlock(const Bytes& data) const {
-    const Bytes k(key_.begin(), key_.end()), v(iv_.begin(), iv_.end());
-    return encrypt_ ? engine::crypto::desCbcEncrypt(k, v, data) : engine::crypto::desCbcDecrypt(k, v, data);
+    return encrypt_ ? cbc_.encrypt(data) : cbc_.decrypt(data);
 }
 
 PKCSKeyGenerator::PKCSKeyGenerator(const std::string& keystring, const Bytes& salt, int iterationsMd5, int segments) {

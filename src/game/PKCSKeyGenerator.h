@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Crypto.h"
+
 // Key and IV of the question cipher (pbeWithMD5AndDES-CBC): PBKDF1 over MD5, then single DES in CBC
 // mode with PKCS #7 padding.
 class PKCSKeyGenerator {
@@ -14,14 +16,15 @@ public:
     // One direction of DES-CBC under a fixed key and IV.
     class DesTransform {
     public:
-        DesTransform(bool encrypt, const Block& key, const Block& iv) : encrypt_(encrypt), key_(key), iv_(iv) {}
+        DesTransform(bool encrypt, const Block& key, const Block& iv)
+            : encrypt_(encrypt), cbc_(Bytes(key.begin(), key.end()), Bytes(iv.begin(), iv.end())) {}
         // The whole text in one final operation; throws std::runtime_error on bad length or padding.
         Bytes transformFinalBlock(const Bytes& data) const;
         bool isEncryptor() const { return encrypt_; }
 
     private:
         bool encrypt_;
-        Block key_, iv_;
+        engine::crypto::DesCbc cbc_;  // keyed once
     };
 
     PKCSKeyGenerator() = default;

@@ -259,16 +259,61 @@ TEST_F(SettingsStoreFile, AStoreThatIsLockedJustNowIsLeftWhereItIsNotSetAside) {
     EXPECT_EQ(SettingsStore::openOrRecover(path)->getInt("game_coins", 0), 1234);
 }
 
-TEST_F(SettingsStoreFile, AtomicTransactionDoesNotRunWhenItCannotBegin) {
+// While a store is open, no other connection can write between its reads and its writes: an atomic
+// transaction always begins, and the file is the store's until it closes.
+TEST_F(SettingsStoreFile, WhileOpenNoOtherConnectionCanTakeTheFile) {
+    SettingsStore::openFile(path)->setInt("coins", 100);
     auto store = SettingsStore::openFile(path);
-    sqlite3* holder = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    EXPECT_NE(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
     bool ran = false;
-    EXPECT_FALSE(store->transaction([&] { ran = true; }, true));
-    EXPECT_FALSE(ran);
-    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(holder);
-    EXPECT_TRUE(store->transaction([&] { store->setInt("coins", 250); }, true));
-    EXPECT_EQ(store->getInt("coins"), 250);
+    EXPECT_TRUE(store->transaction([&] {
+        ran = true;
+        store->setInt("coins", store->getInt("coins") + 150);
+    },
+                                   true));
+    EXPECT_TRUE(ran);
+    store.reset();
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(SettingsStore::openFile(path)->getInt("coins"), 250);
+}
+
+// Reads are answered from memory after the first: after writes, replaced types, deletes, a failed
+// write and a rolled-back transaction, what the store answers is what the file holds.
+TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
+    auto store = SettingsStore::openFile(path);
+    const auto answers = [](SettingsStore& s) {
+        std::string out;
+        for (const char* k : {"a", "b", "c", "d", "e"})
+            out += std::string(k) + "=" + std::to_string(s.getInt(k, -1)) + "/" + std::to_string(s.getFloat(k, -1)) +
+                   "/" + s.getString(k, "-") + "/" + (s.hasKey(k) ? "y" : "n") + " ";
+        return out;
+    };
+    answers(*store);  // every key read once while absent
+    store->setInt("a", 1);
+    store->setString("b", "text");
+    store->setInt("b", 2);  // same key, another type
+    store->setFloat("c", 0.5f);
+    store->setFloat("c", std::nanf(""));  // refused: keeps 0.5
+    store->setInt("d", 4);
+    store->deleteKey("d");
+    EXPECT_THROW(store->transaction([&] {
+        store->setInt("a", 100);
+        store->setString("e", "never");
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    const std::string inMemory = answers(*store);
+    EXPECT_EQ(inMemory, "a=1/-1.000000/-/y b=2/-1.000000/-/y c=-1/0.500000/-/y d=-1/-1.000000/-/n e=-1/-1.000000/-/n ");
+    store.reset();
+    store = SettingsStore::openFile(path);
+    EXPECT_EQ(answers(*store), inMemory);
+    store->deleteAll();
+    const std::string emptied = answers(*store);
+    store.reset();
+    EXPECT_EQ(answers(*SettingsStore::openFile(path)), emptied);
+    EXPECT_EQ(emptied.find("/y"), std::string::npos) << emptied;
 }

@@ -386,6 +386,7 @@ TEST_F(DataBaseAccessTest, FailedDrawKeepsThePreviousLineAndTheAskedList) {
         {"question not Base64", table + "INSERT INTO preguntes VALUES ('science', 1, 1, 'not base64!', '" + good + "', 'w');"},
         {"right answer of a bad length", table + "INSERT INTO preguntes VALUES ('science', 1, 1, '" + good + "', 'QUJD', 'w');"},
         {"difficulty not a whole number", table + "INSERT INTO preguntes VALUES ('science', 1, 1.5, '" + good + "', '" + good + "', 'w');"},
+        {"right answer a number", table + "INSERT INTO preguntes VALUES ('science', 1, 1, '" + good + "', 12, 'w');"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
