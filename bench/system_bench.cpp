@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,15 +132,33 @@ double cpuPerSecond(double seconds, Frame&& frame) {
     return (cpuSeconds() - cpu0) / seconds;
 }
 
-bool useX() {
-    if (!std::getenv("DISPLAY")) return false;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    return true;
-}
+// SDL on X for one window benchmark. The driver goes back to what it was afterwards: the programs the
+// other benchmarks start inherit this process's environment and must stay offscreen, as bench/run
+// set it (on X the bare program's start alone took twice as long).
+class XVideo {
+public:
+    XVideo() {
+        if (const char* v = std::getenv("SDL_VIDEODRIVER")) previous_ = v;
+        if (!std::getenv("DISPLAY")) return;
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        on_ = true;
+    }
+    ~XVideo() {
+        if (!on_) return;
+        if (previous_) setenv("SDL_VIDEODRIVER", previous_->c_str(), 1);
+        else unsetenv("SDL_VIDEODRIVER");
+    }
+    explicit operator bool() const { return on_; }
+
+private:
+    std::optional<std::string> previous_;
+    bool on_ = false;
+};
 
 // Baseline: the cheapest SDL window of the size, its surface cleared and shown every frame.
 void Window_Baseline(benchmark::State& state) {
-    if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    const XVideo x;
+    if (!x) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
@@ -163,7 +182,8 @@ BENCHMARK(Window_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 // The game screen in a window, both countdowns running.
 void Window_GameScene(benchmark::State& state) {
-    if (!useX()) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    const XVideo x;
+    if (!x) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     Logs::isDebug = false;
     BenchDir dir("window");
     engine::EngineConfig cfg;
