@@ -42,7 +42,18 @@ void Frame_GameScene(benchmark::State& state) {
     fs::path data = fs::temp_directory_path() / ("lumetto-bench-game-" + std::to_string(getpid()));
     auto eng = gameEngine(engine::EngineConfig::Display::Offscreen, data);
     eng->runFrames(30);  // in play: both countdowns running, caches warm
-    for (auto _ : state) eng->frame();  // update and draw
+    int frames = 0;
+    for (auto _ : state) {
+        // The question's countdown runs out after 5 s of play: start the screen again before it
+        // does, so that every frame timed is one where only the clocks move.
+        if (++frames % 240 == 0) {
+            state.PauseTiming();
+            SceneManagerZorvan::goToScene(7);
+            eng->runFrames(30);
+            state.ResumeTiming();
+        }
+        eng->frame();  // update and draw
+    }
     eng.reset();
     fs::remove_all(data);
 }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,7 +89,8 @@ void StartUp_FirstPng(benchmark::State& state) {
 }
 BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Peak memory of the bare program, and of the player through a whole game.
+// Peak memory of the bare program, and of the player through a whole game. Registered before the
+// window benchmarks: a child started by posix_spawn reports at least its parent's peak at the time.
 void Rss_Baseline(benchmark::State& state) {
     BenchDir dir("bare-rss");
     long kb = 0;
@@ -132,33 +132,31 @@ double cpuPerSecond(double seconds, Frame&& frame) {
     return (cpuSeconds() - cpu0) / seconds;
 }
 
-// SDL on X for one window benchmark. The driver goes back to what it was afterwards: the programs the
-// other benchmarks start inherit this process's environment and must stay offscreen, as bench/run
-// set it (on X the bare program's start alone took twice as long).
-class XVideo {
-public:
-    XVideo() {
-        if (const char* v = std::getenv("SDL_VIDEODRIVER")) previous_ = v;
+// Points SDL at the X display for one benchmark and puts the video driver back after it, so that
+// the processes other benchmarks start (which inherit the environment) stay headless, whatever
+// order the runs come in.
+struct UseX {
+    std::string previous;
+    bool had = false, ok = false;
+    UseX() {
         if (!std::getenv("DISPLAY")) return;
+        if (const char* d = std::getenv("SDL_VIDEODRIVER")) previous = d, had = true;
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        on_ = true;
+        ok = true;
     }
-    ~XVideo() {
-        if (!on_) return;
-        if (previous_) setenv("SDL_VIDEODRIVER", previous_->c_str(), 1);
+    ~UseX() {
+        if (!ok) return;
+        if (had) setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
         else unsetenv("SDL_VIDEODRIVER");
     }
-    explicit operator bool() const { return on_; }
-
-private:
-    std::optional<std::string> previous_;
-    bool on_ = false;
+    UseX(const UseX&) = delete;
+    UseX& operator=(const UseX&) = delete;
 };
 
 // Baseline: the cheapest SDL window of the size, its surface cleared and shown every frame.
 void Window_Baseline(benchmark::State& state) {
-    const XVideo x;
-    if (!x) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    const UseX x;
+    if (!x.ok) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
@@ -182,8 +180,8 @@ BENCHMARK(Window_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 // The game screen in a window, both countdowns running.
 void Window_GameScene(benchmark::State& state) {
-    const XVideo x;
-    if (!x) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    const UseX x;
+    if (!x.ok) return state.SkipWithError("no X display (bench/run starts Xvfb)");
     Logs::isDebug = false;
     BenchDir dir("window");
     engine::EngineConfig cfg;
