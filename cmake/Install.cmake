@@ -28,6 +28,7 @@ install(DIRECTORY ${LUMETTO_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 
 # The run-time packages, read from the setup script so that the list lives in one place.
 file(READ ${CMAKE_SOURCE_DIR}/scripts/setup _setup)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/setup)
 string(REGEX MATCH "RUNTIME=\\(([^)]*)\\)" _runtime "${_setup}")
 string(REGEX REPLACE "[ \t\r\n]+" ";" _runtime_list "${CMAKE_MATCH_1}")
 list(FILTER _runtime_list EXCLUDE REGEX "^$")

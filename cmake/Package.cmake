@@ -27,7 +27,10 @@ endif()
 
 add_custom_command(OUTPUT ${LUMETTO_PAK}
   ${PAK_STEPS}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${PAK_STAGE} ${CMAKE_COMMAND} -E tar cf ${LUMETTO_PAK} --format=zip assets fonts
+  # Fonts are read whole at every start and the question packs are zips already: stored, they cost no
+  # inflate and the package is barely larger.
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${LUMETTO_PAK}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${PAK_STAGE} zip -q -r -X -n .ttf:.zip ${LUMETTO_PAK} assets fonts
   DEPENDS ${PAK_DEPENDS}
   COMMENT "Packing lumetto.pak"
   VERBATIM)

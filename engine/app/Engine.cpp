@@ -431,6 +431,10 @@ void Engine::writePendingCaptures() {
     captures_.clear();
     for (auto& c : caps) c(surf);
     std::vector<PendingShot> later;
+    // Shots due in the same frame show the same picture: it is encoded once.
+    std::vector<uint8_t> png;
+    std::string encodeError;
+    bool encoded = false;
     for (auto& s : shots_) {
         if (!time_.reached(s.at)) {
             later.push_back(s);
@@ -441,11 +445,17 @@ void Engine::writePendingCaptures() {
         char num[16];
         std::snprintf(num, sizeof num, "%03d-", ++shotCounter_);
         std::string path = (fs::path(cfg_.screenshotDir) / (num + s.label + ".png")).string();
+        if (!encoded) {
+            encoded = true;
+            if (!encodePng(surf, png, &encodeError)) png.clear();
+        }
         std::string err;
-        if (savePng(surf, path, &err))
+        if (png.empty())
+            log::error("screenshot: " + path + ": " + encodeError);
+        else if (writePng(png, path, &err))
             screenshots_.push_back(path);
         else
-            log::error("screenshot: " + path + ": " + err);
+            log::error("screenshot: " + err);  // err names the file
     }
     shots_ = std::move(later);
     SDL_FreeSurface(surf);

@@ -9,10 +9,11 @@ namespace engine {
 
 class Package;
 
-// Sound effects through SDL2_mixer. Without an audio device it stays silent.
+// Sound effects through SDL2_mixer, which is loaded with the device. Without an audio device or
+// without the library it stays silent.
 class Audio {
 public:
-    explicit Audio(const Package* package, bool enableDevice);
+    explicit Audio(const Package* package, bool enableDevice, const std::string& mixerLibrary = "libSDL2_mixer-2.0.so.0");
     ~Audio();
     void play(const std::string& clip, float volume);
     void stopAll();
@@ -22,8 +23,10 @@ public:
     std::vector<std::string> played;
 
 private:
+    struct Mixer;
     Mix_Chunk* load(const std::string& clip);
     const Package* package_;
+    const Mixer* mix_ = nullptr;
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;
 };

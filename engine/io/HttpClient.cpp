@@ -6,10 +6,11 @@
 #include <cctype>
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
+#include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 #include "engine/io/Zip.h"
 
 namespace engine {
@@ -48,10 +49,22 @@ HttpResponse connectionError(std::string error) {
     return r;
 }
 
-void initCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// libcurl is opened on the first request that needs it: a start that fetches nothing never maps it
+// and its two dozen libraries.
+#define LUMETTO_CURL_FUNCTIONS(X)                                                                        \
+    X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror) \
+    X(curl_easy_perform) X(curl_easy_cleanup) X(curl_multi_init) X(curl_multi_cleanup)                 \
+    X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) \
+    X(curl_multi_poll)
+
+struct Curl {
+    static constexpr const char* kFeature = "http";
+    LUMETTO_LIBRARY_API(LUMETTO_CURL_FUNCTIONS)
+    // Once per process, under loadLibraryApi's lock: curl_global_init is not thread-safe.
+    bool start(SharedLibrary& lib) {
+        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK || lib.fail("curl_global_init failed");
+    }
+};
 
 // One curl transfer's buffers; the easy handle points at it, so it must not move while running.
 struct Transfer {
@@ -72,37 +85,38 @@ struct Transfer {
         return n;
     }
 
-    CURL* makeEasy(const HttpClient::Options& opt) {
-        CURL* easy = curl_easy_init();
+    CURL* makeEasy(const Curl& c, const HttpClient::Options& opt) {
+        CURL* easy = c.curl_easy_init();
         if (!easy) return nullptr;
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
+        const auto setopt = c.curl_easy_setopt;
+        setopt(easy, CURLOPT_URL, url.c_str());
+        setopt(easy, CURLOPT_PRIVATE, this);
+        setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+        setopt(easy, CURLOPT_WRITEDATA, this);
+        setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+        setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server must never be able to redirect us onto the local disk.
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opt.connectTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, opt.totalTimeoutMs);
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
-        curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+        setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opt.connectTimeoutMs);
+        setopt(easy, CURLOPT_TIMEOUT_MS, opt.totalTimeoutMs);
+        setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBody));
+        setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
         return easy;
     }
 
-    HttpResponse finish(CURL* easy, CURLcode rc) {
+    HttpResponse finish(const Curl& c, CURL* easy, CURLcode rc) {
         HttpResponse r;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+        c.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.received = body.size();
         if (rc != CURLE_OK) {
             const bool overLimit = tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
             r.overLimit = overLimit;
             r.error = "GET " + url + ": " +
                       (overLimit ? "response body larger than " + std::to_string(maxBody) + " bytes"
-                                 : std::string(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)));
+                                 : std::string(errorBuffer[0] ? errorBuffer : c.curl_easy_strerror(rc)));
             return r;
         }
         r.body = std::move(body);
@@ -132,16 +146,36 @@ struct HttpClient::Impl {
 
     std::string packagePath;
     Options opt;
+    const Curl* curl = nullptr;  // loaded with the multi handle by the first request that needs it
+    bool curlTried = false;
     CURLM* multi = nullptr;
     uint64_t nextId = 1;
     std::map<uint64_t, Request> requests;
     std::optional<ZipReader> package;  // opened on first use
 
+    // Only a request that has an easy handle got there through a loaded curl.
     void detach(Request& r) {
         if (!r.easy) return;
-        curl_multi_remove_handle(multi, r.easy);
-        curl_easy_cleanup(r.easy);
+        curl->curl_multi_remove_handle(multi, r.easy);
+        curl->curl_easy_cleanup(r.easy);
         r.easy = nullptr;
+    }
+
+    // false when libcurl cannot be loaded (logged once by the loader) or will not start.
+    bool ensureCurl() {
+        if (!curlTried) {
+            curlTried = true;
+            if (const Curl* c = loadLibraryApi<Curl>(opt.curlLibrary)) {
+                multi = c->curl_multi_init();
+                if (multi) curl = c;
+                else log::warn("http: curl_multi_init failed; HTTP is off");
+            }
+        }
+        return curl != nullptr;
+    }
+
+    std::string curlMissing(const std::string& url) const {
+        return "GET " + url + ": HTTP is unavailable (" + opt.curlLibrary + " could not be loaded)";
     }
 
     // Local responses carry no HTTP status.
@@ -179,15 +213,14 @@ struct HttpClient::Impl {
 };
 
 HttpClient::HttpClient(std::string packagePath, Options opt) : impl_(std::make_unique<Impl>()) {
-    initCurlOnce();
     impl_->packagePath = std::move(packagePath);
-    impl_->opt = opt;
-    impl_->multi = curl_multi_init();
+    impl_->opt = std::move(opt);
 }
 
 HttpClient::~HttpClient() {
+    if (!impl_->curl) return;
     for (auto& [id, r] : impl_->requests) impl_->detach(r);
-    curl_multi_cleanup(impl_->multi);
+    impl_->curl->curl_multi_cleanup(impl_->multi);
 }
 
 uint64_t HttpClient::get(const std::string& url, Callback done, size_t maxBytes) {
@@ -200,13 +233,18 @@ uint64_t HttpClient::get(const std::string& url, Callback done, size_t maxBytes)
     r.refusal = std::move(c.error);
     r.maxBody = maxBytes ? std::min(maxBytes, impl_->opt.maxBodyBytes) : impl_->opt.maxBodyBytes;
     if (r.route != Route::Curl) return id;  // answered by the next poll()
+    if (!impl_->ensureCurl()) {
+        r.result = connectionError(impl_->curlMissing(url));
+        return id;
+    }
 
+    const Curl& api = *impl_->curl;
     r.transfer = std::make_unique<Transfer>();
     r.transfer->url = url;
     r.transfer->maxBody = r.maxBody;
-    r.easy = r.transfer->makeEasy(impl_->opt);
-    if (!r.easy || curl_multi_add_handle(impl_->multi, r.easy) != CURLM_OK) {
-        if (r.easy) curl_easy_cleanup(r.easy);
+    r.easy = r.transfer->makeEasy(api, impl_->opt);
+    if (!r.easy || api.curl_multi_add_handle(impl_->multi, r.easy) != CURLM_OK) {
+        if (r.easy) api.curl_easy_cleanup(r.easy);
         r.easy = nullptr;
         r.result = connectionError("GET " + url + ": cannot start transfer");
     }
@@ -221,17 +259,19 @@ void HttpClient::cancel(uint64_t id) {
 }
 
 void HttpClient::poll() {
-    int running = 0;
-    curl_multi_perform(impl_->multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
-        if (msg->msg != CURLMSG_DONE) continue;
-        for (auto& [id, r] : impl_->requests) {
-            if (r.easy != msg->easy_handle) continue;
-            r.result = r.transfer->finish(r.easy, msg->data.result);
-            impl_->detach(r);
-            r.transfer.reset();
-            break;
+    if (const Curl* c = impl_->curl) {
+        int running = 0;
+        c->curl_multi_perform(impl_->multi, &running);
+        int queued = 0;
+        while (CURLMsg* msg = c->curl_multi_info_read(impl_->multi, &queued)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            for (auto& [id, r] : impl_->requests) {
+                if (r.easy != msg->easy_handle) continue;
+                r.result = r.transfer->finish(*c, r.easy, msg->data.result);
+                impl_->detach(r);
+                r.transfer.reset();
+                break;
+            }
         }
     }
 
@@ -253,14 +293,16 @@ void HttpClient::poll() {
 }
 
 void HttpClient::settle() {
+    const Curl* c = impl_->curl;
+    if (!c) return;  // nothing can be in flight
     // curl enforces each transfer's own time-out; the deadline only guards against a stuck handle.
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(impl_->opt.connectTimeoutMs + impl_->opt.totalTimeoutMs + 1000);
     while (std::chrono::steady_clock::now() < deadline) {
         int running = 0;
-        curl_multi_perform(impl_->multi, &running);
+        c->curl_multi_perform(impl_->multi, &running);
         if (running == 0) return;
-        curl_multi_poll(impl_->multi, nullptr, 0, 50, nullptr);
+        c->curl_multi_poll(impl_->multi, nullptr, 0, 50, nullptr);
     }
 }
 
@@ -270,15 +312,17 @@ HttpResponse HttpClient::getBlocking(const std::string& url) {
     Classified c = classify(url);
     if (c.route == Route::Refused) return connectionError(c.error);
     if (c.route == Route::Jar) return impl_->readJar(url, impl_->opt.maxBodyBytes);
+    if (!impl_->ensureCurl()) return connectionError(impl_->curlMissing(url));
 
+    const Curl& api = *impl_->curl;
     Transfer t;
     t.url = url;
     t.maxBody = impl_->opt.maxBodyBytes;
-    CURL* easy = t.makeEasy(impl_->opt);
+    CURL* easy = t.makeEasy(api, impl_->opt);
     if (!easy) return connectionError("GET " + url + ": cannot start transfer");
-    const CURLcode rc = curl_easy_perform(easy);
-    HttpResponse r = t.finish(easy, rc);
-    curl_easy_cleanup(easy);
+    const CURLcode rc = api.curl_easy_perform(easy);
+    HttpResponse r = t.finish(api, easy, rc);
+    api.curl_easy_cleanup(easy);
     return r;
 }
 

@@ -31,6 +31,7 @@ struct HttpClientOptions {
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
     size_t maxBodyBytes = 32u << 20;
+    std::string curlLibrary = "libcurl.so.4";  // opened on the first http, https or file request
 };
 
 // `HttpResponse r = co_await http.fetch(url);` inside a timed sequence: the answer comes back into the
@@ -60,7 +61,8 @@ private:
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// GET requests on libcurl's multi interface, driven by poll() once per frame on the main thread,
+// GET requests on libcurl's multi interface (libcurl loaded on the first request that needs it; without
+// it those requests answer with a connection error), driven by poll() once per frame on the main thread,
 // so callbacks run there and no thread is started. Serves "jar:file://ZIP!/ENTRY" out of a zip.
 class HttpClient {
 public:

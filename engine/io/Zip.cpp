@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -217,17 +218,26 @@ bool ZipReader::has(const std::string& name) const { return impl_->locate(name).
 std::optional<std::vector<uint8_t>> ZipReader::read(const std::string& name) const {
     const auto index = impl_->locate(name);
     if (!index) return std::nullopt;
-    std::vector<uint8_t> data;
+    // Straight into the result, sized by the size the archive gives; that size is only a hint (a
+    // damaged archive may claim anything), so it is bounded and the buffer grows if the entry runs on.
+    constexpr zip_uint64_t kSizeHintLimit = 64u << 20;
     zip_stat_t st;
-    if (zip_stat_index(impl_->za.get(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) data.reserve(st.size);
-    const bool ok = readEntry(
-        impl_->za.get(), *index,
-        [&](const char* p, size_t n) {
-            data.insert(data.end(), p, p + n);
-            return true;
-        },
-        nullptr);
-    if (!ok) return std::nullopt;
+    size_t hint = 0;
+    if (zip_stat_index(impl_->za.get(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+        hint = static_cast<size_t>(std::min(st.size, kSizeHintLimit));
+    EntryFile f(zip_fopen_index(impl_->za.get(), *index, 0));
+    if (!f) return std::nullopt;
+    std::vector<uint8_t> data(hint);
+    size_t have = 0;
+    for (;;) {
+        if (have == data.size()) data.resize(data.size() + 64 * 1024);
+        // libzip verifies the CRC when the read reaches the end.
+        const zip_int64_t n = zip_fread(f.get(), data.data() + have, data.size() - have);
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    data.resize(have);
     return data;
 }
 

@@ -3,6 +3,7 @@
 #include <espeak-ng/speak_lib.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/SharedLibrary.h"
 
 namespace engine {
 
@@ -52,14 +53,35 @@ private:
 };
 }  // namespace
 
-EspeakCalls realEspeakCalls() {
-    return {[] { return espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0) > 0; },
-            [](const std::string& lang) { return espeak_SetVoiceByName(lang.c_str()) == EE_OK; },
-            [] { espeak_Cancel(); },
-            [](const std::string& text) {
-                espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+namespace {
+// espeak-ng is opened by the first read aloud: a start that speaks nothing never maps it.
+#define LUMETTO_ESPEAK_FUNCTIONS(X) \
+    X(espeak_Initialize) X(espeak_SetVoiceByName) X(espeak_Cancel) X(espeak_Synth) X(espeak_Terminate)
+
+struct Espeak {
+    static constexpr const char* kFeature = "speech";
+    LUMETTO_LIBRARY_API(LUMETTO_ESPEAK_FUNCTIONS)
+};
+}  // namespace
+
+EspeakCalls realEspeakCalls(const std::string& soname) {
+    // Only initialize loads: the speech calls nothing else before it has succeeded.
+    auto api = std::make_shared<const Espeak*>(nullptr);
+    return {[api, soname] {
+                *api = loadLibraryApi<Espeak>(soname);
+                return *api && (*api)->espeak_Initialize(AUDIO_OUTPUT_PLAYBACK, 0, nullptr, 0) > 0;
             },
-            [] { espeak_Terminate(); }};
+            [api](const std::string& lang) { return *api && (*api)->espeak_SetVoiceByName(lang.c_str()) == EE_OK; },
+            [api] {
+                if (*api) (*api)->espeak_Cancel();
+            },
+            [api](const std::string& text) {
+                if (*api)
+                    (*api)->espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+            },
+            [api] {
+                if (*api) (*api)->espeak_Terminate();
+            }};
 }
 
 std::unique_ptr<Speech> makeEspeakSpeech(EspeakCalls calls) { return std::make_unique<EspeakSpeech>(std::move(calls)); }

@@ -16,7 +16,8 @@ struct EspeakCalls {
     std::function<void()> terminate;
 };
 
-EspeakCalls realEspeakCalls();
+// espeak-ng loaded by soname on the first initialize; without it initialize fails.
+EspeakCalls realEspeakCalls(const std::string& soname = "libespeak-ng.so.1");
 std::unique_ptr<Speech> makeEspeakSpeech(EspeakCalls calls);
 
 }  // namespace engine

@@ -32,5 +32,8 @@ public:
 SDL_Surface* readPixels(SDL_Renderer* r, int w, int h);
 
 bool savePng(SDL_Surface* surface, const std::string& path, std::string* err);
+// The same PNG in memory, for a picture saved under more than one name; and writing it out.
+bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out, std::string* err);
+bool writePng(const std::vector<uint8_t>& png, const std::string& path, std::string* err);
 
 }  // namespace engine

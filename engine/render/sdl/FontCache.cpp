@@ -61,33 +61,30 @@ TTF_Font* FontCache::font(Face face, int px) {
     return open_.insert(std::move(key), std::unique_ptr<TTF_Font, FontCloser>(f)).get();
 }
 
-FontCache::Pair FontCache::fonts(int px, bool bold) {
-    Pair p;
-    p.latin = font(bold ? SansBold : Sans, px);
-    if (!p.latin && bold) p.latin = font(Sans, px);
-    p.thai = font(bold ? ThaiBold : Thai, px);
-    if (!p.thai && bold) p.thai = font(Thai, px);
-    if (!p.latin) p.latin = p.thai;
-    if (!p.thai) p.thai = p.latin;
-    return p;
+TTF_Font* FontCache::face(int px, bool bold, bool thai) {
+    auto ofScript = [&](bool t) {
+        TTF_Font* f = font(t ? (bold ? ThaiBold : Thai) : (bold ? SansBold : Sans), px);
+        if (!f && bold) f = font(t ? Thai : Sans, px);
+        return f;
+    };
+    TTF_Font* f = ofScript(thai);
+    return f ? f : ofScript(!thai);
 }
 
 int FontCache::Measure::width(const text::CodePoints& cps, size_t b, size_t e, int px) {
-    const Pair f = cache_.fonts(px, bold_);
-    if (!f.latin) return 0;
+    if (!cache_.face(px, bold_, false)) return 0;
     text::splitRuns(cps, b, e, runs_);
     int total = 0;
     for (const text::Run& run : runs_) {
         int w = 0, h = 0;
-        if (TTF_SizeUTF8(run.thai ? f.thai : f.latin, run.utf8.c_str(), &w, &h) == 0) total += w;
+        if (TTF_SizeUTF8(cache_.face(px, bold_, run.thai), run.utf8.c_str(), &w, &h) == 0) total += w;
     }
     return total;
 }
 
 text::FontMetrics FontCache::Measure::metrics(int px, bool latin, bool thai) {
-    const Pair f = cache_.fonts(px, bold_);
     text::FontMetrics m;
-    for (TTF_Font* font : {latin ? f.latin : nullptr, thai ? f.thai : nullptr}) {
+    for (TTF_Font* font : {latin ? cache_.face(px, bold_, false) : nullptr, thai ? cache_.face(px, bold_, true) : nullptr}) {
         if (!font) continue;
         m.ascent = std::max(m.ascent, TTF_FontAscent(font));
         m.descent = std::max(m.descent, -TTF_FontDescent(font));

@@ -24,12 +24,10 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    struct Pair {
-        TTF_Font* latin = nullptr;
-        TTF_Font* thai = nullptr;
-    };
-    // Either font stands in for the other when its file is missing, so text still shows.
-    Pair fonts(int px, bool bold);
+    // The face for Latin or for Thai text at a size and weight, opened when first asked for, so that
+    // a screen without Thai never opens the Thai faces. Either stands in for the other when its file
+    // is missing, so text still shows; nullptr when neither can be read.
+    TTF_Font* face(int px, bool bold, bool thai);
 
     // Widths and metrics of the faces at a weight, for the text layout.
     class Measure final : public text::TextMeasure {

@@ -193,8 +193,7 @@ struct Renderer::Impl {
     // The text's coverage: drawn white onto transparent white, so blending changes only the alpha.
     Coverage renderCoverage(const text::CodePoints& cps, const text::Layout& lay, bool bold, HAlign align) {
         if (lay.width <= 0 || lay.height <= 0) return {};
-        const FontCache::Pair f = fonts.fonts(lay.px, bold);
-        if (!f.latin) return {};
+        if (!fonts.face(lay.px, bold, false)) return {};
         SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!block) {
             renderWarn(std::string("cannot make a text surface: ") + SDL_GetError());
@@ -210,7 +209,7 @@ struct Renderer::Impl {
             const int top = static_cast<int>(i) * lay.advance;
             text::splitRuns(cps, line.b, line.e, runs);
             for (const text::Run& run : runs) {
-                TTF_Font* font = run.thai ? f.thai : f.latin;
+                TTF_Font* font = fonts.face(lay.px, bold, run.thai);
                 int w = 0, h = 0;
                 TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h);
                 if (SurfacePtr glyphs{TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white)}) {
@@ -794,7 +793,7 @@ std::pair<float, float> Renderer::measureText(std::string_view utf8, float size,
     appendRaw(key, m.scale);
     appendRaw(key, static_cast<char>(bold));
     if (auto it = m.measures.find(key); it != m.measures.end()) return it->second;
-    if (!m.fonts.fonts(px, bold).latin) return {0.f, 0.f};
+    if (!m.fonts.face(px, bold, false)) return {0.f, 0.f};
     FontCache::Measure measure(m.fonts, bold);
     const text::Layout lay = text::layout(m.decodeBounded(utf8), measure, px, 0, 1.f);
     const std::pair<float, float> result{lay.width / m.scale, lay.height / m.scale};

@@ -1,5 +1,6 @@
 #include "engine/app/InputScript.h"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "engine/scene/Registry.h"
@@ -117,6 +118,28 @@ TEST_F(ShownCaptureTest, ADialogIsSavedUnderItsCarriersNameWhenShownAndOnlyWithA
     EXPECT_TRUE(eng->screenshotsWritten()[0].ends_with("/001-DialogAbout.png")) << eng->screenshotsWritten()[0];
     EXPECT_TRUE(eng->screenshotsWritten()[1].ends_with("/002-TestScene.png"));
     EXPECT_TRUE(std::filesystem::is_regular_file(eng->screenshotsWritten()[0]));
+    std::filesystem::remove_all(screenshotDir);
+}
+
+// Two shots due in the same frame are one picture under two names, and each file is a whole PNG of it.
+TEST_F(ShownCaptureTest, ShotsDueTogetherAreTheSamePictureUnderEachName) {
+    screenshotDir = (std::filesystem::temp_directory_path() / ("lumetto-same-" + std::to_string(getpid()))).string();
+    makeEngine(display());
+    eng->scheduleScreenshot("First", 0.2);
+    eng->scheduleScreenshot("Second", 0.2);
+    load(R"({"objects": [{"name": "Canvas", "components": [{"type": "Image", "color": "#336699"}]}]})");
+    frames(30);
+    const auto& shots = eng->screenshotsWritten();
+    ASSERT_EQ(shots.size(), 2u);
+    for (const std::string& path : shots) {
+        SDL_Surface* png = IMG_Load(path.c_str());
+        ASSERT_NE(png, nullptr) << path << ": " << IMG_GetError();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+        const auto* px = static_cast<const uint8_t*>(rgba->pixels) + (rgba->h / 2) * rgba->pitch + (rgba->w / 2) * 4;
+        EXPECT_EQ((std::vector<int>{px[0], px[1], px[2]}), (std::vector<int>{0x33, 0x66, 0x99})) << path;
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(png);
+    }
     std::filesystem::remove_all(screenshotDir);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
+
 // The game plays thousands of clips a session: only a test keeps the list of what played.
 TEST(Audio, ClipsPlayedAreRecordedOnlyWhenATestAsks) {
     engine::Audio audio(nullptr, false);
@@ -10,4 +12,21 @@ TEST(Audio, ClipsPlayedAreRecordedOnlyWhenATestAsks) {
     audio.recordPlays = true;
     audio.play("assets/sounds/wrong.wav", 1.f);
     EXPECT_EQ(audio.played, std::vector<std::string>{"assets/sounds/wrong.wav"});
+}
+
+// Without SDL2_mixer the game runs on in silence, with one line saying why.
+TEST(Audio, WithoutTheMixerLibraryItPlaysSilently) {
+    std::vector<std::string> lines;
+    auto previous = engine::log::setSink([&](engine::log::Level, const std::string& t) { lines.push_back(t); });
+    {
+        engine::Audio audio(nullptr, true, "libSDL2_mixer-absent.so.9");
+        EXPECT_FALSE(audio.hasDevice());
+        audio.recordPlays = true;
+        audio.play("assets/sounds/correct.wav", 1.f);
+        audio.stopAll();
+        EXPECT_EQ(audio.played.size(), 1u);
+    }
+    engine::log::setSink(previous);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("audio: cannot load libSDL2_mixer-absent.so.9"), std::string::npos) << lines[0];
 }

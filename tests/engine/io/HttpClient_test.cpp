@@ -259,3 +259,29 @@ TEST_F(HttpClientTest, DestroyingTheClientDropsPendingRequests) {
     }
     EXPECT_FALSE(called);
 }
+
+// Without libcurl a request that needs it answers with an error on the next poll, as a broken network
+// would; settle() does not wait for it, and the package is still read.
+TEST_F(HttpClientTest, WithoutLibcurlRequestsFailAndJarUrlsStillRead) {
+    HttpClient::Options opt = testOptions();
+    opt.curlLibrary = "libcurl-absent.so.9";
+    HttpClient client(package, opt);
+    for (const std::string& u : {url("/hello"), std::string("file:///etc/hostname")}) {
+        std::optional<HttpResponse> async;
+        client.get(u, [&](const HttpResponse& r) { async = r; });
+        EXPECT_FALSE(async) << "completed inside get(): " << u;
+        client.settle();
+        client.poll();
+        ASSERT_TRUE(async) << u;
+        EXPECT_EQ(client.pending(), 0u);
+        HttpResponse blocking = client.getBlocking(u);
+        for (const HttpResponse* r : {&async.value(), &blocking}) {
+            EXPECT_EQ(r->outcome, Outcome::ConnectionError) << u;
+            EXPECT_NE(r->error.find("libcurl-absent.so.9"), std::string::npos) << r->error;
+            EXPECT_TRUE(r->body.empty());
+        }
+    }
+    client.get(url("/hello"), [](const HttpResponse&) {});  // dropped with the client, never sent
+    const HttpResponse local = client.getBlocking(jar(package, "assets/Questions_ca.zip"));
+    EXPECT_TRUE(local.ok()) << local.error;
+}

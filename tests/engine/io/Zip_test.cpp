@@ -27,6 +27,7 @@ struct RawEntry {
     std::string name;
     std::string data;
     mode_t mode = 0;  // Unix file type and permissions; 0 leaves libzip's default
+    bool stored = false;  // no compression, as the package keeps its fonts
 };
 
 // Builds an archive with libzip itself, which takes any name as given, so hostile archives can be made.
@@ -38,6 +39,7 @@ void writeRaw(const fs::path& path, const std::vector<RawEntry>& entries) {
         zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
         const zip_int64_t i = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
         ASSERT_GE(i, 0) << e.name << ": " << zip_strerror(za);
+        if (e.stored) ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0), 0);
         if (e.mode) zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, e.mode << 16);
     }
     ASSERT_EQ(zip_close(za), 0);
@@ -187,6 +189,27 @@ TEST_F(ZipTest, DamagedDataIsRefused) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("data.bin"), std::string::npos) << result.error;
     EXPECT_FALSE(fs::exists(dest / "data.bin"));
+}
+
+// Stored entries are read straight into the result: whole across many read chunks, and still checked.
+TEST_F(ZipTest, StoredEntriesReadWholeAndDamageIsRefused) {
+    std::string big(300000, '\0');
+    std::mt19937 rng(5);
+    for (char& c : big) c = static_cast<char>(rng());
+    writeRaw(archive, {{"fonts/big.ttf", big, 0, true}, {"empty.ttf", "", 0, true}});
+    auto zip = ZipReader::open(archive.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->read("fonts/big.ttf"), bytesOf(big));
+    EXPECT_EQ(zip->read("empty.ttf"), Bytes{});
+
+    std::string bytes = slurp(archive);
+    const size_t at = bytes.find(big.substr(1000, 64));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 0x55;
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+    zip = ZipReader::open(archive.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->read("fonts/big.ttf"), std::nullopt);
 }
 
 TEST_F(ZipTest, OpenAndWriteFailuresExplainThemselves) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
+
 namespace {
 
 // Every read calls init then speak: the voice changes only with the language, and a change first
@@ -31,6 +33,25 @@ TEST(DesktopSpeechTest, TheVoiceIsSetOncePerLanguageAndTheOldVoiceStopsFirst) {
     speech->shutdown();
     ASSERT_TRUE(speech->init("de-DE", ""));  // a new start sets its voice again
     EXPECT_EQ(calls, (V{"cancel", "terminate", "initialize", "cancel", "voice de"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Without espeak-ng reading aloud says nothing and fails no call after it.
+TEST(DesktopSpeechTest, WithoutTheEspeakLibraryNothingIsSpoken) {
+    std::vector<std::string> lines;
+    auto previous = engine::log::setSink([&](engine::log::Level, const std::string& t) { lines.push_back(t); });
+    auto speech = engine::makeEspeakSpeech(engine::realEspeakCalls("libespeak-absent.so.9"));
+    EXPECT_FALSE(speech->init("fr-FR", ""));
+    speech->speak("un");
+    speech->stop();
+    EXPECT_FALSE(speech->init("de-DE", "")) << "still off";
+    speech->shutdown();
+    engine::log::setSink(previous);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("speech: cannot load libespeak-absent.so.9"), std::string::npos) << lines[0];
 }
 
 }  // namespace
