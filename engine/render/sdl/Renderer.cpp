@@ -112,6 +112,9 @@ struct Command {
     SDL_Rect bounds{};             // output pixels it may change, inside the clip
     bool clipSafe = true;          // drawn clipped, the pixels inside the clip are those of an unclipped draw
     bool opaque = false;           // covers bounds exactly with opaque pixels
+    // Set when the call at its place in the last frame differed only by its radial fill: the
+    // pixels that changed between the two, output pixels.
+    std::optional<SDL_Rect> delta;
 
     bool sameAs(const Command& o) const {
         return isText == o.isText && ref == o.ref && clip.has_value() == o.clip.has_value() &&
@@ -433,39 +436,68 @@ struct Renderer::Impl {
     };
     Lru<RadialMask> radials{8};
 
-    bool radialMask(const CachedTexture& t, const SDL_Rect& dst, float amount) {
+    RadialMask* maskFor(const CachedTexture& t, const SDL_Rect& dst) {
         SDL_Surface* src = t.pixels.get();
-        if (!src || src->w != dst.w || src->h != dst.h || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+        if (!src || src->w != dst.w || src->h != dst.h || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+            return nullptr;
         std::string key;
         appendRaw(key, src);
         RadialMask* m = radials.find(key);
-        if (!m || m->from.get() != src) {
-            RadialMask made;
-            made.from = t.pixels;
-            made.tex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
-            if (!made.tex) return false;
-            SDL_SetTextureBlendMode(made.tex.get(), SDL_BLENDMODE_BLEND);
-            const float cx = src->w / 2.f, cy = src->h / 2.f;
-            made.byAngle.reserve(size_t(src->w) * src->h);
-            for (int y = 0; y < src->h; ++y)
-                for (int x = 0; x < src->w; ++x) {
-                    float a = std::atan2(x + 0.5f - cx, cy - (y + 0.5f)) / (2 * kPi);
-                    made.byAngle.push_back({a < 0 ? a + 1 : a, uint32_t(y * src->w + x)});
-                }
-            std::sort(made.byAngle.begin(), made.byAngle.end());
-            made.buffer.assign(made.byAngle.size(), 0);
-            m = &radials.insert(std::move(key), std::move(made));
-        }
-        if (m->amount != amount) {
-            // Only the pixels between the last angle and this one change.
-            const float lo = std::max(0.f, std::min(m->amount, amount)), hi = std::max(m->amount, amount);
-            auto first = std::lower_bound(m->byAngle.begin(), m->byAngle.end(), std::make_pair(lo, uint32_t(0)));
-            for (auto it = first; it != m->byAngle.end() && it->first < hi; ++it) {
-                const int x = int(it->second % uint32_t(src->w)), y = int(it->second / uint32_t(src->w));
-                const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
-                m->buffer[it->second] = it->first < amount ? p : 0;
+        if (m && m->from.get() == src) return m;
+        RadialMask made;
+        made.from = t.pixels;
+        made.tex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
+        if (!made.tex) return nullptr;
+        SDL_SetTextureBlendMode(made.tex.get(), SDL_BLENDMODE_BLEND);
+        const float cx = src->w / 2.f, cy = src->h / 2.f;
+        made.byAngle.reserve(size_t(src->w) * src->h);
+        for (int y = 0; y < src->h; ++y)
+            for (int x = 0; x < src->w; ++x) {
+                float a = std::atan2(x + 0.5f - cx, cy - (y + 0.5f)) / (2 * kPi);
+                made.byAngle.push_back({a < 0 ? a + 1 : a, uint32_t(y * src->w + x)});
             }
-            SDL_UpdateTexture(m->tex.get(), nullptr, m->buffer.data(), src->w * 4);
+        std::sort(made.byAngle.begin(), made.byAngle.end());
+        made.buffer.assign(made.byAngle.size(), 0);
+        return &radials.insert(std::move(key), std::move(made));
+    }
+
+    // The mask's pixels whose centre angle lies between two fill amounts: those that differ between
+    // the two fills, each visiting them (pixel index, angle).
+    template <class Visit>
+    static void forWedge(const RadialMask& m, float a, float b, Visit&& visit) {
+        const float lo = std::max(0.f, std::min(a, b)), hi = std::max(a, b);
+        auto first = std::lower_bound(m.byAngle.begin(), m.byAngle.end(), std::make_pair(lo, uint32_t(0)));
+        for (auto it = first; it != m.byAngle.end() && it->first < hi; ++it) visit(*it);
+    }
+
+    // The smallest rectangle, relative to the sprite, holding the pixels that change between the fills.
+    static SDL_Rect wedgeBox(const RadialMask& m, int w, float a, float b) {
+        int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = -1, y1 = -1;
+        forWedge(m, a, b, [&](const std::pair<float, uint32_t>& p) {
+            const int x = int(p.second % uint32_t(w)), y = int(p.second / uint32_t(w));
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        });
+        if (x1 < 0) return {};
+        return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+
+    bool radialMask(const CachedTexture& t, const SDL_Rect& dst, float amount) {
+        RadialMask* m = maskFor(t, dst);
+        if (!m) return false;
+        SDL_Surface* src = t.pixels.get();
+        if (m->amount != amount) {
+            // Only the pixels between the last angle and this one change, and only their box is sent.
+            int x0 = src->w, y0 = src->h, x1 = -1, y1 = -1;
+            forWedge(*m, m->amount, amount, [&](const std::pair<float, uint32_t>& p) {
+                const int x = int(p.second % uint32_t(src->w)), y = int(p.second / uint32_t(src->w));
+                const Uint32 px = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
+                m->buffer[p.second] = p.first < amount ? px : 0;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            });
+            if (x1 >= 0) {
+                const SDL_Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+                SDL_UpdateTexture(m->tex.get(), &box, m->buffer.data() + size_t(y0) * src->w + x0, src->w * 4);
+            }
             m->amount = amount;
         }
         SDL_RenderCopy(r, m->tex.get(), nullptr, &dst);
@@ -535,6 +567,7 @@ struct Renderer::Impl {
     void recordImage(const RectF& ref, const ImageStyle& s) {
         if (const Command* same = unchangedCall(false, ref, &s, nullptr, {})) {
             frame.push_back(*same);
+            frame.back().delta.reset();
             return;
         }
         ImagePlan p;
@@ -549,6 +582,7 @@ struct Renderer::Impl {
             const bool masked = s.fill == FillMethod::Radial360 && p.tex->pixels;
             c.clipSafe = exact && (whole || masked);
             c.opaque = c.clipSafe && whole && p.tex->opaque;
+            if (masked && c.clipSafe) c.delta = fillDelta(ref, s, *p.tex, c.bounds, p.amount);
         } else {
             c.bounds = pixels(p.out);
             const bool fan = s.fill == FillMethod::Radial360 && p.amount < 1;
@@ -557,6 +591,26 @@ struct Renderer::Impl {
             c.opaque = whole && p.tint.a == 255 && std::lround(s.cornerRadius * scale) <= 0;
         }
         push(std::move(c));
+    }
+
+    // A clock that only moves on: the wedge between its last fill and this one, when the call at
+    // this place in the last frame is the same sprite in the same place and clip.
+    std::optional<SDL_Rect> fillDelta(const RectF& ref, const ImageStyle& s, const CachedTexture& t,
+                                      const SDL_Rect& dst, float amount) {
+        if (frame.size() >= previous.size()) return std::nullopt;
+        const Command& o = previous[frame.size()];
+        if (o.isText || !(o.ref == ref) || o.clip.has_value() != clip.has_value() ||
+            (clip && !SDL_RectEquals(&*clip, &*o.clip)))
+            return std::nullopt;
+        ImageStyle was = o.image;
+        was.fillAmount = s.fillAmount;
+        if (!(was == s)) return std::nullopt;
+        const RadialMask* m = maskFor(t, dst);
+        if (!m) return std::nullopt;
+        const float before = std::min(o.image.fillAmount > 0 ? o.image.fillAmount : 0.f, 1.f);
+        const SDL_Rect box = wedgeBox(*m, t.w, before, amount);
+        if (empty(box)) return SDL_Rect{};
+        return SDL_Rect{dst.x + box.x - 1, dst.y + box.y - 1, box.w + 2, box.h + 2};  // a pixel to spare
     }
 
     void recordText(const RectF& ref, std::string_view utf8, const TextStyle& s) {
@@ -680,6 +734,11 @@ struct Renderer::Impl {
         for (size_t i = 0; i < n; ++i) {
             const bool inNew = i < frame.size(), inOld = i < previous.size();
             if (inNew && inOld && frame[i].sameAs(previous[i])) continue;
+            if (inNew && inOld && frame[i].delta) {
+                const SDL_Rect d = intersect(*frame[i].delta, frame[i].bounds);
+                if (!empty(d)) out.push_back(d);
+                continue;
+            }
             if (inNew) out.push_back(frame[i].bounds);
             if (inOld) out.push_back(previous[i].bounds);
         }
