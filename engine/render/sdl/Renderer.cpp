@@ -57,6 +57,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kMinFitShare = 0.4f;  // best fit shrinks to this share of the size unless told otherwise
 constexpr size_t kMeasureCacheSize = 1024;
 constexpr size_t kCoverageCacheSize = 128;
+constexpr size_t kFitCacheSize = 1024;
 constexpr int kTileW = 1024, kTileH = 32, kTileArea = 128 * 128;
 constexpr int kMaxFontPixels = 1024;
 constexpr size_t kMaxDamageRects = 8;
@@ -142,6 +143,9 @@ struct Renderer::Impl {
     // texture made per colour from it without laying the text out again.
     Lru<CachedTexture> texts{kTextCacheSize};
     Lru<Coverage> coverages{kCoverageCacheSize};
+    // What a text laid out to in its box: a box that pulses or moves keeps its texture while the
+    // lines come out the same.
+    Lru<std::string> fits{kFitCacheSize};
     std::unordered_map<std::string, std::pair<float, float>> measures;
 
     // Frames
@@ -163,6 +167,7 @@ struct Renderer::Impl {
     ~Impl() {
         texts.clear();
         coverages.clear();
+        fits.clear();
     }
 
     SDL_FRect toOut(const RectF& ref) const {
@@ -194,17 +199,38 @@ struct Renderer::Impl {
     // ---- text
 
     // The text's coverage: drawn white onto transparent white, so blending changes only the alpha.
+    // What SDL's blend leaves in the alpha of a transparent pixel under each alpha of white: taken
+    // from SDL itself, so that copying a run that overlaps no other is the same as blending it.
+    std::optional<std::array<uint8_t, 256>> blendAlpha;
+    bool blendOnly = false;
+    bool makeBlendAlpha() {
+        SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr onto(SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!strip || !onto) return false;
+        auto* from = static_cast<Uint32*>(strip->pixels);
+        for (Uint32 a = 0; a < 256; ++a) from[a] = (a << 24) | 0xFFFFFF;
+        SDL_FillRect(onto.get(), nullptr, 0x00FFFFFF);
+        SDL_SetSurfaceBlendMode(strip.get(), SDL_BLENDMODE_BLEND);
+        if (SDL_BlitSurface(strip.get(), nullptr, onto.get(), nullptr) != 0) return false;
+        std::array<uint8_t, 256> table;
+        for (int a = 0; a < 256; ++a) table[a] = static_cast<uint8_t>(static_cast<const Uint32*>(onto->pixels)[a] >> 24);
+        blendAlpha = table;
+        return true;
+    }
+
+    // The text's coverage: each run drawn white onto transparent white, so blending changes only
+    // the alpha.
     Coverage renderCoverage(const text::CodePoints& cps, const text::Layout& lay, bool bold, HAlign align) {
         if (lay.width <= 0 || lay.height <= 0) return {};
         const FontCache::Pair f = fonts.fonts(lay.px, bold);
         if (!f.latin) return {};
-        SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!block) {
-            renderWarn(std::string("cannot make a text surface: ") + SDL_GetError());
-            return {};
-        }
-        SDL_FillRect(block.get(), nullptr, 0x00FFFFFF);
         const SDL_Color white{255, 255, 255, 255};
+        struct Piece {
+            SurfacePtr glyphs;
+            SDL_Rect dst;  // inside the block
+        };
+        std::vector<Piece> pieces;
+        const SDL_Rect box{0, 0, lay.width, lay.height};
         for (size_t i = 0; i < lay.lines.size(); ++i) {
             const text::Line& line = lay.lines[i];
             int x = align == HAlign::Left     ? 0
@@ -212,36 +238,78 @@ struct Renderer::Impl {
                                               : lay.width - line.width;
             const int top = static_cast<int>(i) * lay.advance;
             text::splitRuns(cps, line.b, line.e, runs);
-            for (const text::Run& run : runs) {
+            for (size_t k = 0; k < runs.size(); ++k) {
+                const text::Run& run = runs[k];
                 TTF_Font* font = run.thai ? f.thai : f.latin;
-                int w = 0, h = 0;
-                TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h);
                 if (SurfacePtr glyphs{TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white)}) {
-                    SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
-                    SDL_Rect dst{x, top + lay.ascent - TTF_FontAscent(font), glyphs->w, glyphs->h};
-                    SDL_BlitSurface(glyphs.get(), nullptr, block.get(), &dst);
+                    const SDL_Rect dst{x, top + lay.ascent - TTF_FontAscent(font), glyphs->w, glyphs->h};
+                    pieces.push_back({std::move(glyphs), dst});
                 }
-                x += w;
+                if (k + 1 < runs.size()) {  // only a following run needs the advance
+                    int w = 0, h = 0;
+                    TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h);
+                    x += w;
+                }
+            }
+        }
+        std::vector<uint8_t> alpha(size_t(lay.width) * lay.height, 0);
+        // Runs that overlap none other land on transparent pixels only: their alpha is copied
+        // through SDL's blend table instead of blending a whole block.
+        bool apart = !blendOnly && (blendAlpha || makeBlendAlpha());
+        for (size_t i = 0; apart && i < pieces.size(); ++i) {
+            apart = pieces[i].glyphs->format->format == SDL_PIXELFORMAT_ARGB8888;
+            for (size_t j = i + 1; apart && j < pieces.size(); ++j)
+                apart = !overlaps(intersect(pieces[i].dst, box), intersect(pieces[j].dst, box));
+        }
+        if (apart) {
+            for (const Piece& piece : pieces) {
+                const SDL_Rect part = intersect(piece.dst, box);
+                const SDL_Surface* g = piece.glyphs.get();
+                for (int y = 0; y < part.h; ++y) {
+                    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(g->pixels) +
+                                                                       (part.y - piece.dst.y + y) * g->pitch) +
+                                       (part.x - piece.dst.x);
+                    uint8_t* to = alpha.data() + size_t(part.y + y) * lay.width + part.x;
+                    for (int x = 0; x < part.w; ++x) to[x] = (*blendAlpha)[from[x] >> 24];
+                }
+            }
+        } else {
+            SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!block) {
+                renderWarn(std::string("cannot make a text surface: ") + SDL_GetError());
+                return {};
+            }
+            SDL_FillRect(block.get(), nullptr, 0x00FFFFFF);
+            for (Piece& piece : pieces) {
+                SDL_SetSurfaceBlendMode(piece.glyphs.get(), SDL_BLENDMODE_BLEND);
+                SDL_Rect dst = piece.dst;
+                SDL_BlitSurface(piece.glyphs.get(), nullptr, block.get(), &dst);
+            }
+            for (int y = 0; y < lay.height; ++y) {
+                const auto* from =
+                    reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch);
+                uint8_t* to = alpha.data() + size_t(y) * lay.width;
+                for (int x = 0; x < lay.width; ++x) to[x] = static_cast<uint8_t>(from[x] >> 24);
             }
         }
         // Cropped to the ink: most of a line's box is empty, and every empty pixel costs a blend.
-        auto alphaAt = [&](int x, int y) {
-            return static_cast<uint8_t>(
-                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch)[x] >>
-                24);
-        };
         int x0 = lay.width, y0 = lay.height, x1 = -1, y1 = -1;
-        for (int y = 0; y < lay.height; ++y)
-            for (int x = 0; x < lay.width; ++x)
-                if (alphaAt(x, y))
-                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        for (int y = 0; y < lay.height; ++y) {
+            const uint8_t* p = alpha.data() + size_t(y) * lay.width;
+            int first = 0;
+            while (first < lay.width && !p[first]) ++first;
+            if (first == lay.width) continue;
+            int last = lay.width - 1;
+            while (!p[last]) --last;
+            x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+        }
         Coverage c;
         c.boxW = lay.width, c.boxH = lay.height;
         if (x1 < 0) return c;
         c.x = x0, c.y = y0, c.w = x1 - x0 + 1, c.h = y1 - y0 + 1;
         c.alpha.resize(static_cast<size_t>(c.w) * c.h);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) c.alpha[static_cast<size_t>(y) * c.w + x] = alphaAt(x0 + x, y0 + y);
+            std::copy_n(alpha.data() + size_t(y0 + y) * lay.width + x0, c.w, c.alpha.data() + size_t(y) * c.w);
         return c;
     }
 
@@ -250,11 +318,12 @@ struct Renderer::Impl {
         SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!surf) return {};
         const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        std::array<Uint32, 256> pixel;
+        for (Uint32 a = 0; a < 256; ++a) pixel[a] = (Uint32{static_cast<Uint8>((a * color.a + 127) / 255)} << 24) | rgb;
         for (int y = 0; y < c.h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
             const uint8_t* a = c.alpha.data() + static_cast<size_t>(y) * c.w;
-            for (int x = 0; x < c.w; ++x)
-                row[x] = (Uint32{static_cast<Uint8>((a[x] * color.a + 127) / 255)} << 24) | rgb;
+            for (int x = 0; x < c.w; ++x) row[x] = pixel[a[x]];
         }
         CachedTexture t = makeTexture(r, surf.get());
         t.x = c.x, t.y = c.y, t.boxW = c.boxW, t.boxH = c.boxH;
@@ -285,22 +354,45 @@ struct Renderer::Impl {
         appendRaw(key, static_cast<char>(s.bestFit));
         appendRaw(key, static_cast<char>(s.bold));
         appendRaw(key, static_cast<char>(s.hAlign));
-        const size_t shapeKeySize = key.size();
-        appendRaw(key, color);
-        const CachedTexture* t = texts.find(key);
+
+        // The coverage and its textures are kept by what the text laid out to, not by its box.
+        std::optional<text::CodePoints> cps;
+        std::optional<text::Layout> lay;
+        auto layOut = [&] {
+            cps = decodeBounded(utf8);
+            FontCache::Measure measure(fonts, s.bold);
+            text::FitRequest req;
+            req.px = px, req.minPx = minPx, req.wrap = s.wrap, req.shrink = s.bestFit;
+            req.boxW = boxW, req.boxH = boxH, req.lineSpacing = spacing;
+            lay = text::fit(*cps, measure, req);
+        };
+        std::string shapeKey;
+        if (const std::string* known = fits.find(key)) {
+            shapeKey = *known;
+        } else {
+            layOut();
+            shapeKey = std::string(utf8);
+            for (int v : {lay->px, lay->width, lay->height, lay->ascent, lay->advance}) appendRaw(shapeKey, v);
+            for (const text::Line& line : lay->lines) {
+                appendRaw(shapeKey, line.b);
+                appendRaw(shapeKey, line.e);
+                appendRaw(shapeKey, line.width);
+            }
+            appendRaw(shapeKey, lay->lines.size());
+            appendRaw(shapeKey, static_cast<char>(s.bold));
+            appendRaw(shapeKey, static_cast<char>(s.hAlign));
+            fits.insert(std::move(key), shapeKey);
+        }
+        std::string textureKey = shapeKey;
+        appendRaw(textureKey, color);
+        const CachedTexture* t = texts.find(textureKey);
         if (!t) {
-            const std::string_view shapeKey(key.data(), shapeKeySize);
             const Coverage* c = coverages.find(shapeKey);
             if (!c) {
-                const text::CodePoints cps = decodeBounded(utf8);
-                FontCache::Measure measure(fonts, s.bold);
-                text::FitRequest req;
-                req.px = px, req.minPx = minPx, req.wrap = s.wrap, req.shrink = s.bestFit;
-                req.boxW = boxW, req.boxH = boxH, req.lineSpacing = spacing;
-                const text::Layout lay = text::fit(cps, measure, req);
-                c = &coverages.insert(std::string(shapeKey), renderCoverage(cps, lay, s.bold, s.hAlign));
+                if (!lay) layOut();
+                c = &coverages.insert(shapeKey, renderCoverage(*cps, *lay, s.bold, s.hAlign));
             }
-            t = &texts.insert(std::move(key), textTexture(*c, color));
+            t = &texts.insert(std::move(textureKey), textTexture(*c, color));
         }
         if (!t->tex) return nullptr;
         const float hf = s.hAlign == HAlign::Left ? 0.f : s.hAlign == HAlign::Center ? 0.5f : 1.f;
@@ -868,6 +960,13 @@ void Renderer::setClip(const RectF* ref) {
 }
 
 size_t Renderer::cachedTextures() const { return impl_->texts.size() + impl_->sprites.size(); }
+
+void Renderer::setTextBlendOnly(bool on) {
+    impl_->blendOnly = on;
+    impl_->texts.clear();
+    impl_->coverages.clear();
+    impl_->needFull = true;
+}
 
 void Renderer::setRetained(bool keeps) {
     impl_->retained = keeps;
