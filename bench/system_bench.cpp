@@ -89,7 +89,8 @@ void StartUp_FirstPng(benchmark::State& state) {
 }
 BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Peak memory of the bare program, and of the player through a whole game.
+// Peak memory of the bare program, and of the player through a whole game. Registered before the
+// window benchmarks: a child started by posix_spawn reports at least its parent's peak at the time.
 void Rss_Baseline(benchmark::State& state) {
     BenchDir dir("bare-rss");
     long kb = 0;

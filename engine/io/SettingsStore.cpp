@@ -322,6 +322,20 @@ std::string stamp() {
 
 std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
     namespace fs = std::filesystem;
+    // A recovery builds the new store beside the old one and renames it into place only when whole,
+    // so a kill at any point leaves either the old store or the whole new one under the name read.
+    const std::string rebuilt = path + ".recovering";
+    const auto removeWithJournal = [](const std::string& file) {
+        std::error_code ignored;
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix, ignored);
+    };
+    std::error_code probe;
+    if (!fs::exists(path, probe) && fs::exists(rebuilt, probe)) {
+        // Killed between setting the old store aside and moving the new one in.
+        std::error_code ec;
+        fs::rename(rebuilt, path, ec);
+        if (!ec) log::warn("settings store '" + path + "': finished a recovery that was cut short");
+    }
     std::string why;
     try {
         return openFile(path);
@@ -329,43 +343,49 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
         if (!fileAtFault(e.code)) throw;
         why = e.what();
     }
+    std::vector<Setting> kept = salvage(path);
+    struct Free {
+        std::vector<Setting>& s;
+        ~Free() {
+            for (const Setting& st : s) sqlite3_value_free(st.value);
+        }
+    } freeKept{kept};
+    removeWithJournal(rebuilt);  // what a recovery cut short left
+    size_t restored = 0;
+    try {
+        auto fresh = openFile(rebuilt);
+        fresh->transaction([&] {
+            for (const Setting& st : kept) {
+                sqlite3_stmt* s = fresh->impl_->upsert.get();
+                ResetGuard guard{s};
+                bindText(s, 1, st.key);
+                bindText(s, 2, st.type);
+                sqlite3_bind_value(s, 3, st.value);
+                if (sqlite3_step(s) == SQLITE_DONE) ++restored;
+            }
+        });
+    } catch (const std::exception& e) {
+        // No new store can be made here: the old one stays as it was, for a later start to try again.
+        removeWithJournal(rebuilt);
+        throw std::runtime_error("settings store '" + path + "' cannot be read (" + why +
+                                 ") and no new one can be made: " + e.what());
+    }
     // Never write over a store we cannot read: it goes aside with its journal, whole.
     std::string aside = path + ".unreadable-" + stamp();
     std::error_code ec;
     for (int n = 2; fs::exists(aside, ec); ++n) aside = path + ".unreadable-" + stamp() + "-" + std::to_string(n);
     fs::rename(path, aside, ec);
-    if (ec) throw std::runtime_error("settings store '" + path + "' cannot be read (" + why + ") nor set aside: " + ec.message());
+    if (ec) {
+        removeWithJournal(rebuilt);
+        throw std::runtime_error("settings store '" + path + "' cannot be read (" + why + ") nor set aside: " + ec.message());
+    }
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ignored;
         if (fs::exists(path + suffix, ignored)) fs::rename(path + suffix, aside + suffix, ignored);
     }
-    std::vector<Setting> kept = salvage(aside);
-    std::unique_ptr<SettingsStore> store;
-    try {
-        store = openFile(path);
-    } catch (...) {
-        // No new store either: put the old one back as it was, for a later start to try again.
-        for (const Setting& st : kept) sqlite3_value_free(st.value);
-        std::error_code ignored;
-        for (const char* suffix : {"-wal", "-shm"}) fs::remove(path + suffix, ignored);
-        fs::remove(path, ignored);
-        fs::rename(aside, path, ignored);
-        for (const char* suffix : {"-wal", "-shm"})
-            if (fs::exists(aside + suffix, ignored)) fs::rename(aside + suffix, path + suffix, ignored);
-        throw;
-    }
-    size_t restored = 0;
-    store->transaction([&] {
-        for (const Setting& st : kept) {
-            sqlite3_stmt* s = store->impl_->upsert.get();
-            ResetGuard guard{s};
-            bindText(s, 1, st.key);
-            bindText(s, 2, st.type);
-            sqlite3_bind_value(s, 3, st.value);
-            if (sqlite3_step(s) == SQLITE_DONE) ++restored;
-        }
-    });
-    for (const Setting& st : kept) sqlite3_value_free(st.value);
+    fs::rename(rebuilt, path, ec);
+    if (ec) throw std::runtime_error("settings store '" + path + "': cannot move the recovered store into place: " + ec.message());
+    auto store = openFile(path);
     const std::string text = "settings store '" + path + "' could not be read (" + why + "); kept as '" + aside +
                              "', " + std::to_string(restored) + " settings brought back" +
                              (restored == 0 ? ": a first start" : "");

@@ -14,8 +14,9 @@ class SettingsStore {
 public:
     // Opens (creating if needed) an SQLite file. Throws std::runtime_error naming the path on failure.
     static std::unique_ptr<SettingsStore> openFile(const std::string& path);
-    // openFile, and when the file cannot be read: keeps it aside as "<path>.unreadable-<date>",
-    // starts a new file at path with every setting that still reads, and says so in *report.
+    // openFile, and when the file cannot be read: makes a new store beside it ("<path>.recovering")
+    // with every setting that still reads, keeps the old one aside as "<path>.unreadable-<date>",
+    // moves the new one in, and says so in *report. A recovery cut short is finished or done again.
     // Throws std::runtime_error only when no store can be kept at path.
     static std::unique_ptr<SettingsStore> openOrRecover(const std::string& path, std::string* report = nullptr);
     static std::unique_ptr<SettingsStore> inMemory();

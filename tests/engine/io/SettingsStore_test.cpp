@@ -317,3 +317,32 @@ TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
     EXPECT_EQ(answers(*SettingsStore::openFile(path)), emptied);
     EXPECT_EQ(emptied.find("/y"), std::string::npos) << emptied;
 }
+
+// A recovery killed part way: before the new store is whole, the damaged one is still under the
+// name read and is recovered again; after the damaged one went aside, the whole new one is moved in.
+TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
+    const std::string rebuilt = path + ".recovering";
+    {
+        auto whole = SettingsStore::openFile(rebuilt);
+        whole->setInt("game_coins", 777);
+    }
+    std::ofstream(path, std::ios::binary) << std::string(8192, '\x5a');  // damaged store beside a partial rebuild
+    {
+        std::string report;
+        auto store = SettingsStore::openOrRecover(path, &report);
+        EXPECT_EQ(store->getInt("game_coins", -1), -1) << "the partial rebuild is not taken for the store";
+        EXPECT_NE(report.find("could not be read"), std::string::npos) << report;
+        store->setInt("game_coins", 5);
+    }
+    EXPECT_FALSE(fs::exists(rebuilt));
+
+    // Cut short after the damaged store went aside: only the whole new one is left.
+    fs::remove(path);
+    {
+        auto whole = SettingsStore::openFile(rebuilt);
+        whole->setInt("game_coins", 888);
+    }
+    auto store = SettingsStore::openOrRecover(path);
+    EXPECT_EQ(store->getInt("game_coins", -1), 888);
+    EXPECT_FALSE(fs::exists(rebuilt));
+}
