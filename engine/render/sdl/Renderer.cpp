@@ -57,6 +57,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kMinFitShare = 0.4f;  // best fit shrinks to this share of the size unless told otherwise
 constexpr size_t kMeasureCacheSize = 1024;
 constexpr size_t kCoverageCacheSize = 128;
+constexpr size_t kFitCacheSize = 1024;
 constexpr int kTileW = 1024, kTileH = 32, kTileArea = 128 * 128;
 constexpr int kMaxFontPixels = 1024;
 constexpr size_t kMaxDamageRects = 8;
@@ -112,6 +113,9 @@ struct Command {
     SDL_Rect bounds{};             // output pixels it may change, inside the clip
     bool clipSafe = true;          // drawn clipped, the pixels inside the clip are those of an unclipped draw
     bool opaque = false;           // covers bounds exactly with opaque pixels
+    // Set when the call at its place in the last frame differed only by its radial fill: the
+    // pixels that changed between the two, output pixels.
+    std::optional<SDL_Rect> delta;
 
     bool sameAs(const Command& o) const {
         return isText == o.isText && ref == o.ref && clip.has_value() == o.clip.has_value() &&
@@ -139,6 +143,9 @@ struct Renderer::Impl {
     // texture made per colour from it without laying the text out again.
     Lru<CachedTexture> texts{kTextCacheSize};
     Lru<Coverage> coverages{kCoverageCacheSize};
+    // What a text laid out to in its box: a box that pulses or moves keeps its texture while the
+    // lines come out the same.
+    Lru<std::string> fits{kFitCacheSize};
     std::unordered_map<std::string, std::pair<float, float>> measures;
 
     // Frames
@@ -160,6 +167,7 @@ struct Renderer::Impl {
     ~Impl() {
         texts.clear();
         coverages.clear();
+        fits.clear();
     }
 
     SDL_FRect toOut(const RectF& ref) const {
@@ -191,16 +199,37 @@ struct Renderer::Impl {
     // ---- text
 
     // The text's coverage: drawn white onto transparent white, so blending changes only the alpha.
+    // What SDL's blend leaves in the alpha of a transparent pixel under each alpha of white: taken
+    // from SDL itself, so that copying a run that overlaps no other is the same as blending it.
+    std::optional<std::array<uint8_t, 256>> blendAlpha;
+    bool blendOnly = false;
+    bool makeBlendAlpha() {
+        SurfacePtr strip(SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr onto(SDL_CreateRGBSurfaceWithFormat(0, 256, 1, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!strip || !onto) return false;
+        auto* from = static_cast<Uint32*>(strip->pixels);
+        for (Uint32 a = 0; a < 256; ++a) from[a] = (a << 24) | 0xFFFFFF;
+        SDL_FillRect(onto.get(), nullptr, 0x00FFFFFF);
+        SDL_SetSurfaceBlendMode(strip.get(), SDL_BLENDMODE_BLEND);
+        if (SDL_BlitSurface(strip.get(), nullptr, onto.get(), nullptr) != 0) return false;
+        std::array<uint8_t, 256> table;
+        for (int a = 0; a < 256; ++a) table[a] = static_cast<uint8_t>(static_cast<const Uint32*>(onto->pixels)[a] >> 24);
+        blendAlpha = table;
+        return true;
+    }
+
+    // The text's coverage: each run drawn white onto transparent white, so blending changes only
+    // the alpha.
     Coverage renderCoverage(const text::CodePoints& cps, const text::Layout& lay, bool bold, HAlign align) {
         if (lay.width <= 0 || lay.height <= 0) return {};
         if (!fonts.face(lay.px, bold, false)) return {};
-        SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888));
-        if (!block) {
-            renderWarn(std::string("cannot make a text surface: ") + SDL_GetError());
-            return {};
-        }
-        SDL_FillRect(block.get(), nullptr, 0x00FFFFFF);
         const SDL_Color white{255, 255, 255, 255};
+        struct Piece {
+            SurfacePtr glyphs;
+            SDL_Rect dst;  // inside the block
+        };
+        std::vector<Piece> pieces;
+        const SDL_Rect box{0, 0, lay.width, lay.height};
         for (size_t i = 0; i < lay.lines.size(); ++i) {
             const text::Line& line = lay.lines[i];
             int x = align == HAlign::Left     ? 0
@@ -208,36 +237,78 @@ struct Renderer::Impl {
                                               : lay.width - line.width;
             const int top = static_cast<int>(i) * lay.advance;
             text::splitRuns(cps, line.b, line.e, runs);
-            for (const text::Run& run : runs) {
+            for (size_t k = 0; k < runs.size(); ++k) {
+                const text::Run& run = runs[k];
                 TTF_Font* font = fonts.face(lay.px, bold, run.thai);
-                int w = 0, h = 0;
-                TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h);
                 if (SurfacePtr glyphs{TTF_RenderUTF8_Blended(font, run.utf8.c_str(), white)}) {
-                    SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
-                    SDL_Rect dst{x, top + lay.ascent - TTF_FontAscent(font), glyphs->w, glyphs->h};
-                    SDL_BlitSurface(glyphs.get(), nullptr, block.get(), &dst);
+                    const SDL_Rect dst{x, top + lay.ascent - TTF_FontAscent(font), glyphs->w, glyphs->h};
+                    pieces.push_back({std::move(glyphs), dst});
                 }
-                x += w;
+                if (k + 1 < runs.size()) {  // only a following run needs the advance
+                    int w = 0, h = 0;
+                    TTF_SizeUTF8(font, run.utf8.c_str(), &w, &h);
+                    x += w;
+                }
+            }
+        }
+        std::vector<uint8_t> alpha(size_t(lay.width) * lay.height, 0);
+        // Runs that overlap none other land on transparent pixels only: their alpha is copied
+        // through SDL's blend table instead of blending a whole block.
+        bool apart = !blendOnly && (blendAlpha || makeBlendAlpha());
+        for (size_t i = 0; apart && i < pieces.size(); ++i) {
+            apart = pieces[i].glyphs->format->format == SDL_PIXELFORMAT_ARGB8888;
+            for (size_t j = i + 1; apart && j < pieces.size(); ++j)
+                apart = !overlaps(intersect(pieces[i].dst, box), intersect(pieces[j].dst, box));
+        }
+        if (apart) {
+            for (const Piece& piece : pieces) {
+                const SDL_Rect part = intersect(piece.dst, box);
+                const SDL_Surface* g = piece.glyphs.get();
+                for (int y = 0; y < part.h; ++y) {
+                    const auto* from = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(g->pixels) +
+                                                                       (part.y - piece.dst.y + y) * g->pitch) +
+                                       (part.x - piece.dst.x);
+                    uint8_t* to = alpha.data() + size_t(part.y + y) * lay.width + part.x;
+                    for (int x = 0; x < part.w; ++x) to[x] = (*blendAlpha)[from[x] >> 24];
+                }
+            }
+        } else {
+            SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, lay.width, lay.height, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!block) {
+                renderWarn(std::string("cannot make a text surface: ") + SDL_GetError());
+                return {};
+            }
+            SDL_FillRect(block.get(), nullptr, 0x00FFFFFF);
+            for (Piece& piece : pieces) {
+                SDL_SetSurfaceBlendMode(piece.glyphs.get(), SDL_BLENDMODE_BLEND);
+                SDL_Rect dst = piece.dst;
+                SDL_BlitSurface(piece.glyphs.get(), nullptr, block.get(), &dst);
+            }
+            for (int y = 0; y < lay.height; ++y) {
+                const auto* from =
+                    reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch);
+                uint8_t* to = alpha.data() + size_t(y) * lay.width;
+                for (int x = 0; x < lay.width; ++x) to[x] = static_cast<uint8_t>(from[x] >> 24);
             }
         }
         // Cropped to the ink: most of a line's box is empty, and every empty pixel costs a blend.
-        auto alphaAt = [&](int x, int y) {
-            return static_cast<uint8_t>(
-                reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(block->pixels) + y * block->pitch)[x] >>
-                24);
-        };
         int x0 = lay.width, y0 = lay.height, x1 = -1, y1 = -1;
-        for (int y = 0; y < lay.height; ++y)
-            for (int x = 0; x < lay.width; ++x)
-                if (alphaAt(x, y))
-                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        for (int y = 0; y < lay.height; ++y) {
+            const uint8_t* p = alpha.data() + size_t(y) * lay.width;
+            int first = 0;
+            while (first < lay.width && !p[first]) ++first;
+            if (first == lay.width) continue;
+            int last = lay.width - 1;
+            while (!p[last]) --last;
+            x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+        }
         Coverage c;
         c.boxW = lay.width, c.boxH = lay.height;
         if (x1 < 0) return c;
         c.x = x0, c.y = y0, c.w = x1 - x0 + 1, c.h = y1 - y0 + 1;
         c.alpha.resize(static_cast<size_t>(c.w) * c.h);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) c.alpha[static_cast<size_t>(y) * c.w + x] = alphaAt(x0 + x, y0 + y);
+            std::copy_n(alpha.data() + size_t(y0 + y) * lay.width + x0, c.w, c.alpha.data() + size_t(y) * c.w);
         return c;
     }
 
@@ -246,11 +317,12 @@ struct Renderer::Impl {
         SurfacePtr surf(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (!surf) return {};
         const Uint32 rgb = (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        std::array<Uint32, 256> pixel;
+        for (Uint32 a = 0; a < 256; ++a) pixel[a] = (Uint32{static_cast<Uint8>((a * color.a + 127) / 255)} << 24) | rgb;
         for (int y = 0; y < c.h; ++y) {
             auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surf->pixels) + y * surf->pitch);
             const uint8_t* a = c.alpha.data() + static_cast<size_t>(y) * c.w;
-            for (int x = 0; x < c.w; ++x)
-                row[x] = (Uint32{static_cast<Uint8>((a[x] * color.a + 127) / 255)} << 24) | rgb;
+            for (int x = 0; x < c.w; ++x) row[x] = pixel[a[x]];
         }
         CachedTexture t = makeTexture(r, surf.get());
         t.x = c.x, t.y = c.y, t.boxW = c.boxW, t.boxH = c.boxH;
@@ -281,22 +353,45 @@ struct Renderer::Impl {
         appendRaw(key, static_cast<char>(s.bestFit));
         appendRaw(key, static_cast<char>(s.bold));
         appendRaw(key, static_cast<char>(s.hAlign));
-        const size_t shapeKeySize = key.size();
-        appendRaw(key, color);
-        const CachedTexture* t = texts.find(key);
+
+        // The coverage and its textures are kept by what the text laid out to, not by its box.
+        std::optional<text::CodePoints> cps;
+        std::optional<text::Layout> lay;
+        auto layOut = [&] {
+            cps = decodeBounded(utf8);
+            FontCache::Measure measure(fonts, s.bold);
+            text::FitRequest req;
+            req.px = px, req.minPx = minPx, req.wrap = s.wrap, req.shrink = s.bestFit;
+            req.boxW = boxW, req.boxH = boxH, req.lineSpacing = spacing;
+            lay = text::fit(*cps, measure, req);
+        };
+        std::string shapeKey;
+        if (const std::string* known = fits.find(key)) {
+            shapeKey = *known;
+        } else {
+            layOut();
+            shapeKey = std::string(utf8);
+            for (int v : {lay->px, lay->width, lay->height, lay->ascent, lay->advance}) appendRaw(shapeKey, v);
+            for (const text::Line& line : lay->lines) {
+                appendRaw(shapeKey, line.b);
+                appendRaw(shapeKey, line.e);
+                appendRaw(shapeKey, line.width);
+            }
+            appendRaw(shapeKey, lay->lines.size());
+            appendRaw(shapeKey, static_cast<char>(s.bold));
+            appendRaw(shapeKey, static_cast<char>(s.hAlign));
+            fits.insert(std::move(key), shapeKey);
+        }
+        std::string textureKey = shapeKey;
+        appendRaw(textureKey, color);
+        const CachedTexture* t = texts.find(textureKey);
         if (!t) {
-            const std::string_view shapeKey(key.data(), shapeKeySize);
             const Coverage* c = coverages.find(shapeKey);
             if (!c) {
-                const text::CodePoints cps = decodeBounded(utf8);
-                FontCache::Measure measure(fonts, s.bold);
-                text::FitRequest req;
-                req.px = px, req.minPx = minPx, req.wrap = s.wrap, req.shrink = s.bestFit;
-                req.boxW = boxW, req.boxH = boxH, req.lineSpacing = spacing;
-                const text::Layout lay = text::fit(cps, measure, req);
-                c = &coverages.insert(std::string(shapeKey), renderCoverage(cps, lay, s.bold, s.hAlign));
+                if (!lay) layOut();
+                c = &coverages.insert(shapeKey, renderCoverage(*cps, *lay, s.bold, s.hAlign));
             }
-            t = &texts.insert(std::move(key), textTexture(*c, color));
+            t = &texts.insert(std::move(textureKey), textTexture(*c, color));
         }
         if (!t->tex) return nullptr;
         const float hf = s.hAlign == HAlign::Left ? 0.f : s.hAlign == HAlign::Center ? 0.5f : 1.f;
@@ -432,39 +527,68 @@ struct Renderer::Impl {
     };
     Lru<RadialMask> radials{8};
 
-    bool radialMask(const CachedTexture& t, const SDL_Rect& dst, float amount) {
+    RadialMask* maskFor(const CachedTexture& t, const SDL_Rect& dst) {
         SDL_Surface* src = t.pixels.get();
-        if (!src || src->w != dst.w || src->h != dst.h || src->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+        if (!src || src->w != dst.w || src->h != dst.h || src->format->format != SDL_PIXELFORMAT_ARGB8888)
+            return nullptr;
         std::string key;
         appendRaw(key, src);
         RadialMask* m = radials.find(key);
-        if (!m || m->from.get() != src) {
-            RadialMask made;
-            made.from = t.pixels;
-            made.tex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
-            if (!made.tex) return false;
-            SDL_SetTextureBlendMode(made.tex.get(), SDL_BLENDMODE_BLEND);
-            const float cx = src->w / 2.f, cy = src->h / 2.f;
-            made.byAngle.reserve(size_t(src->w) * src->h);
-            for (int y = 0; y < src->h; ++y)
-                for (int x = 0; x < src->w; ++x) {
-                    float a = std::atan2(x + 0.5f - cx, cy - (y + 0.5f)) / (2 * kPi);
-                    made.byAngle.push_back({a < 0 ? a + 1 : a, uint32_t(y * src->w + x)});
-                }
-            std::sort(made.byAngle.begin(), made.byAngle.end());
-            made.buffer.assign(made.byAngle.size(), 0);
-            m = &radials.insert(std::move(key), std::move(made));
-        }
-        if (m->amount != amount) {
-            // Only the pixels between the last angle and this one change.
-            const float lo = std::max(0.f, std::min(m->amount, amount)), hi = std::max(m->amount, amount);
-            auto first = std::lower_bound(m->byAngle.begin(), m->byAngle.end(), std::make_pair(lo, uint32_t(0)));
-            for (auto it = first; it != m->byAngle.end() && it->first < hi; ++it) {
-                const int x = int(it->second % uint32_t(src->w)), y = int(it->second / uint32_t(src->w));
-                const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
-                m->buffer[it->second] = it->first < amount ? p : 0;
+        if (m && m->from.get() == src) return m;
+        RadialMask made;
+        made.from = t.pixels;
+        made.tex.reset(SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, src->w, src->h));
+        if (!made.tex) return nullptr;
+        SDL_SetTextureBlendMode(made.tex.get(), SDL_BLENDMODE_BLEND);
+        const float cx = src->w / 2.f, cy = src->h / 2.f;
+        made.byAngle.reserve(size_t(src->w) * src->h);
+        for (int y = 0; y < src->h; ++y)
+            for (int x = 0; x < src->w; ++x) {
+                float a = std::atan2(x + 0.5f - cx, cy - (y + 0.5f)) / (2 * kPi);
+                made.byAngle.push_back({a < 0 ? a + 1 : a, uint32_t(y * src->w + x)});
             }
-            SDL_UpdateTexture(m->tex.get(), nullptr, m->buffer.data(), src->w * 4);
+        std::sort(made.byAngle.begin(), made.byAngle.end());
+        made.buffer.assign(made.byAngle.size(), 0);
+        return &radials.insert(std::move(key), std::move(made));
+    }
+
+    // The mask's pixels whose centre angle lies between two fill amounts: those that differ between
+    // the two fills, each visiting them (pixel index, angle).
+    template <class Visit>
+    static void forWedge(const RadialMask& m, float a, float b, Visit&& visit) {
+        const float lo = std::max(0.f, std::min(a, b)), hi = std::max(a, b);
+        auto first = std::lower_bound(m.byAngle.begin(), m.byAngle.end(), std::make_pair(lo, uint32_t(0)));
+        for (auto it = first; it != m.byAngle.end() && it->first < hi; ++it) visit(*it);
+    }
+
+    // The smallest rectangle, relative to the sprite, holding the pixels that change between the fills.
+    static SDL_Rect wedgeBox(const RadialMask& m, int w, float a, float b) {
+        int x0 = std::numeric_limits<int>::max(), y0 = x0, x1 = -1, y1 = -1;
+        forWedge(m, a, b, [&](const std::pair<float, uint32_t>& p) {
+            const int x = int(p.second % uint32_t(w)), y = int(p.second / uint32_t(w));
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        });
+        if (x1 < 0) return {};
+        return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+
+    bool radialMask(const CachedTexture& t, const SDL_Rect& dst, float amount) {
+        RadialMask* m = maskFor(t, dst);
+        if (!m) return false;
+        SDL_Surface* src = t.pixels.get();
+        if (m->amount != amount) {
+            // Only the pixels between the last angle and this one change, and only their box is sent.
+            int x0 = src->w, y0 = src->h, x1 = -1, y1 = -1;
+            forWedge(*m, m->amount, amount, [&](const std::pair<float, uint32_t>& p) {
+                const int x = int(p.second % uint32_t(src->w)), y = int(p.second / uint32_t(src->w));
+                const Uint32 px = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
+                m->buffer[p.second] = p.first < amount ? px : 0;
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            });
+            if (x1 >= 0) {
+                const SDL_Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+                SDL_UpdateTexture(m->tex.get(), &box, m->buffer.data() + size_t(y0) * src->w + x0, src->w * 4);
+            }
             m->amount = amount;
         }
         SDL_RenderCopy(r, m->tex.get(), nullptr, &dst);
@@ -534,6 +658,7 @@ struct Renderer::Impl {
     void recordImage(const RectF& ref, const ImageStyle& s) {
         if (const Command* same = unchangedCall(false, ref, &s, nullptr, {})) {
             frame.push_back(*same);
+            frame.back().delta.reset();
             return;
         }
         ImagePlan p;
@@ -548,6 +673,7 @@ struct Renderer::Impl {
             const bool masked = s.fill == FillMethod::Radial360 && p.tex->pixels;
             c.clipSafe = exact && (whole || masked);
             c.opaque = c.clipSafe && whole && p.tex->opaque;
+            if (masked && c.clipSafe) c.delta = fillDelta(ref, s, *p.tex, c.bounds, p.amount);
         } else {
             c.bounds = pixels(p.out);
             const bool fan = s.fill == FillMethod::Radial360 && p.amount < 1;
@@ -556,6 +682,26 @@ struct Renderer::Impl {
             c.opaque = whole && p.tint.a == 255 && std::lround(s.cornerRadius * scale) <= 0;
         }
         push(std::move(c));
+    }
+
+    // A clock that only moves on: the wedge between its last fill and this one, when the call at
+    // this place in the last frame is the same sprite in the same place and clip.
+    std::optional<SDL_Rect> fillDelta(const RectF& ref, const ImageStyle& s, const CachedTexture& t,
+                                      const SDL_Rect& dst, float amount) {
+        if (frame.size() >= previous.size()) return std::nullopt;
+        const Command& o = previous[frame.size()];
+        if (o.isText || !(o.ref == ref) || o.clip.has_value() != clip.has_value() ||
+            (clip && !SDL_RectEquals(&*clip, &*o.clip)))
+            return std::nullopt;
+        ImageStyle was = o.image;
+        was.fillAmount = s.fillAmount;
+        if (!(was == s)) return std::nullopt;
+        const RadialMask* m = maskFor(t, dst);
+        if (!m) return std::nullopt;
+        const float before = std::min(o.image.fillAmount > 0 ? o.image.fillAmount : 0.f, 1.f);
+        const SDL_Rect box = wedgeBox(*m, t.w, before, amount);
+        if (empty(box)) return SDL_Rect{};
+        return SDL_Rect{dst.x + box.x - 1, dst.y + box.y - 1, box.w + 2, box.h + 2};  // a pixel to spare
     }
 
     void recordText(const RectF& ref, std::string_view utf8, const TextStyle& s) {
@@ -679,6 +825,11 @@ struct Renderer::Impl {
         for (size_t i = 0; i < n; ++i) {
             const bool inNew = i < frame.size(), inOld = i < previous.size();
             if (inNew && inOld && frame[i].sameAs(previous[i])) continue;
+            if (inNew && inOld && frame[i].delta) {
+                const SDL_Rect d = intersect(*frame[i].delta, frame[i].bounds);
+                if (!empty(d)) out.push_back(d);
+                continue;
+            }
             if (inNew) out.push_back(frame[i].bounds);
             if (inOld) out.push_back(previous[i].bounds);
         }
@@ -808,6 +959,13 @@ void Renderer::setClip(const RectF* ref) {
 }
 
 size_t Renderer::cachedTextures() const { return impl_->texts.size() + impl_->sprites.size(); }
+
+void Renderer::setTextBlendOnly(bool on) {
+    impl_->blendOnly = on;
+    impl_->texts.clear();
+    impl_->coverages.clear();
+    impl_->needFull = true;
+}
 
 void Renderer::setRetained(bool keeps) {
     impl_->retained = keeps;

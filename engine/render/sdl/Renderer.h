@@ -42,6 +42,8 @@ public:
     void setClip(const RectF* ref);  // nullptr = none
     // Textures held by the text and sprite caches.
     size_t cachedTextures() const;
+    // Every text's runs are blended into it one by one, never copied (for tests comparing the two).
+    void setTextBlendOnly(bool on);
 
     // Whether the target keeps its pixels from one frame to the next (false: every frame repaints).
     void setRetained(bool keeps);

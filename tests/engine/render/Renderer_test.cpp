@@ -630,6 +630,87 @@ TEST_F(RendererTest, AFramePaintsOnlyWhatChangedAndMatchesAFullRepaint) {
     }
 }
 
+// Runs that overlap no other are copied into a text's coverage rather than blended: the pixels
+// are those of blending every run, in each script, in lines that touch and lines that overlap.
+TEST_F(RendererTest, CopiedTextRunsDrawAsBlendedOnes) {
+    struct Case {
+        const char* text;
+        float size;
+        float lineSpacing;
+        bool bold;
+        HAlign align;
+    };
+    const Case cases[] = {
+        {"4:86", 56, 1, false, HAlign::Center},
+        {"0:07", 90, 1, true, HAlign::Right},
+        {"Question time", 28, 1, false, HAlign::Left},
+        {"Donaudampfschifffahrtsgesellschaft Kapitän", 64, 1, true, HAlign::Center},
+        {"Съешь же ещё этих мягких французских булок", 48, 0.6f, false, HAlign::Center},
+        {"น้ำใจ ภาษาไทย ที่นี่ กี่ปี", 60, 1, false, HAlign::Center},
+        {"Score ๑๒๓ points ฿ ก่อน AVAT", 52, 1, true, HAlign::Left},
+        {"fj Tg\nyj Wq\nÅ É", 70, 0.5f, false, HAlign::Right},
+    };
+    const RectF rect{60, 200, 960, 700};
+    for (const Case& c : cases) {
+        TextStyle s = plain(c.size);
+        s.lineSpacing = c.lineSpacing;
+        s.bold = c.bold;
+        s.hAlign = c.align;
+        s.color = {0.1f, 0.3f, 0.7f, 0.9f};
+        renderer_->setTextBlendOnly(false);
+        const Frame copied = drawAlone(rect, c.text, s);
+        renderer_->setTextBlendOnly(true);
+        const Frame blended = drawAlone(rect, c.text, s);
+        renderer_->setTextBlendOnly(false);
+        EXPECT_GT(inkBox(blended, out(rect)).count, 0) << c.text;
+        ASSERT_EQ(copied.px.size(), blended.px.size());
+        EXPECT_EQ(0, std::memcmp(copied.px.data(), blended.px.data(), copied.px.size() * sizeof(SDL_Color))) << c.text;
+    }
+}
+
+// A clock that fills clockwise repaints only the wedge its fill moved through, forwards, backwards,
+// to whole and back, and the frame is the same as a full repaint.
+TEST_F(RendererTest, AMovingRadialFillRepaintsOnlyItsWedge) {
+    const RectF bg{0, 0, 1080, 1920}, clock{200, 200, 600, 300};
+    ImageStyle back;
+    back.color = {0.2f, 0.3f, 0.6f, 1};
+    ImageStyle face;
+    face.sprite = "assets/art/quads.svg";
+    face.fill = FillMethod::Radial360;
+    auto drawFrame = [&](float amount) {
+        face.fillAmount = amount;
+        renderer_->beginFrame(kBlack);
+        renderer_->drawImage(bg, back);
+        renderer_->drawImage(clock, face);
+        renderer_->drawText(clock, "12", plain(90));
+        renderer_->endFrame();
+    };
+    drawFrame(0.1f);
+    const SDL_Rect whole = out(clock);
+    struct Step {
+        float amount;
+        bool small;  // a step this short damages a sliver of the clock
+    };
+    const Step steps[] = {{0.11f, true}, {0.5f, false}, {0.49f, true}, {1.f, false}, {0.995f, true},
+                          {0.3f, false}, {0.3001f, true}, {0.f, false},  {0.7f, false}, {0.25f, false},
+                          {0.26f, true}, {0.76f, false}, {0.751f, true}, {1.f, false}};
+    for (const Step& step : steps) {
+        drawFrame(step.amount);
+        ASSERT_FALSE(renderer_->lastFrameWasFull()) << step.amount;
+        int area = 0;
+        for (const SDL_Rect& d : renderer_->damage()) area += d.w * d.h;
+        if (step.small) {
+            EXPECT_LT(area, whole.w * whole.h / 4) << step.amount;
+        }
+        const Frame partial = grab();
+        renderer_->invalidate();
+        drawFrame(step.amount);
+        const Frame full = grab();
+        ASSERT_EQ(partial.px.size(), full.px.size());
+        EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color))) << step.amount;
+    }
+}
+
 // Rasterised art kept between runs comes back the same; a damaged kept raster is made again.
 TEST_F(RendererTest, KeptRastersDrawTheSameAndADamagedOneIsMadeAgain) {
     namespace fs = std::filesystem;
