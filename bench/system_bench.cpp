@@ -35,7 +35,7 @@ struct Child {
     long maxRssKb = 0;     // peak resident memory
 };
 
-Child run(const std::vector<std::string>& args) {
+Child runHere(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -55,6 +55,83 @@ Child run(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&fa);
     return c;
 }
+
+// Children are started by a small process forked before any benchmark runs: a child's peak memory
+// (ru_maxrss) counts its parent's at the time it was started, and this program grows as it runs.
+class Spawner {
+public:
+    Spawner() {
+        int req[2], rep[2];
+        if (pipe(req) != 0 || pipe(rep) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(req[1]);
+            close(rep[0]);
+            serve(req[0], rep[1]);
+            _exit(0);
+        }
+        close(req[0]);
+        close(rep[1]);
+        to_ = req[1];
+        from_ = rep[0];
+    }
+    ~Spawner() {
+        if (pid_ <= 0) return;
+        close(to_);
+        close(from_);
+        waitpid(pid_, nullptr, 0);
+    }
+    Spawner(const Spawner&) = delete;
+    Spawner& operator=(const Spawner&) = delete;
+
+    Child run(const std::vector<std::string>& args) {
+        if (pid_ <= 0) return runHere(args);
+        std::string msg;
+        const auto put = [&msg](uint32_t n) { msg.append(reinterpret_cast<const char*>(&n), sizeof n); };
+        put(uint32_t(args.size()));
+        for (const std::string& a : args) put(uint32_t(a.size())), msg += a;
+        Child c;
+        if (!writeAll(to_, msg.data(), msg.size()) || !readAll(from_, &c, sizeof c)) c.status = -1;
+        return c;
+    }
+
+private:
+    static bool readAll(int fd, void* p, size_t n) {
+        for (auto* at = static_cast<char*>(p); n > 0;) {
+            const ssize_t got = read(fd, at, n);
+            if (got <= 0) return false;
+            at += got, n -= size_t(got);
+        }
+        return true;
+    }
+    static bool writeAll(int fd, const void* p, size_t n) {
+        for (auto* at = static_cast<const char*>(p); n > 0;) {
+            const ssize_t put = write(fd, at, n);
+            if (put <= 0) return false;
+            at += put, n -= size_t(put);
+        }
+        return true;
+    }
+    static void serve(int in, int out) {
+        for (uint32_t count = 0; readAll(in, &count, sizeof count);) {
+            std::vector<std::string> args(count);
+            for (std::string& a : args) {
+                uint32_t n = 0;
+                if (!readAll(in, &n, sizeof n)) return;
+                a.resize(n);
+                if (n && !readAll(in, a.data(), n)) return;
+            }
+            const Child c = runHere(args);
+            if (!writeAll(out, &c, sizeof c)) return;
+        }
+    }
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+
+Spawner spawner;  // made before main, while this program is small
+
+Child run(const std::vector<std::string>& args) { return spawner.run(args); }
 
 void report(benchmark::State& state, double value, const char* unit) {
     state.counters["value"] = value;
@@ -89,8 +166,7 @@ void StartUp_FirstPng(benchmark::State& state) {
 }
 BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Peak memory of the bare program, and of the player through a whole game. Registered before the
-// window benchmarks: a child started by posix_spawn reports at least its parent's peak at the time.
+// Peak memory of the bare program, and of the player through a whole game.
 void Rss_Baseline(benchmark::State& state) {
     BenchDir dir("bare-rss");
     long kb = 0;
