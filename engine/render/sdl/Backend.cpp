@@ -34,6 +34,32 @@ void appendToVector(png_structp png, png_bytep data, png_size_t n) {
 void flushNothing(png_structp) {}
 }  // namespace
 
+// libpng's part of encodePng, apart so that nothing with a destructor lives in the frame its
+// error handler jumps back to.
+static bool writePngRows(std::vector<png_bytep>& rows, int width, bool alpha, std::vector<uint8_t>& out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &out, appendToVector, flushNothing);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(rows.size()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                 PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 // Written with libpng at its fastest compression and no row filter: the picture is the same, the
 // file a little larger, and a screenshot no longer costs more than the frame it shows. On the game's
 // flat-coloured screens the unfiltered rows deflate both faster and smaller than filtered ones.
@@ -51,29 +77,14 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out, std::string* err
         surface->format->format == format ? nullptr : SDL_ConvertSurfaceFormat(surface, format, 0), SDL_FreeSurface);
     SDL_Surface* src = converted ? converted.get() : surface;
     if (src->format->format != format) return fail(std::string("cannot convert: ") + SDL_GetError());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return fail("cannot start libpng");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
+    // Everything with a destructor is made before setjmp: a longjmp out of libpng skips destructors.
+    std::vector<png_bytep> rows(static_cast<size_t>(src->h));
+    for (int y = 0; y < src->h; ++y) rows[size_t(y)] = static_cast<png_bytep>(src->pixels) + y * src->pitch;
+    out.reserve(size_t(src->w) * size_t(src->h) / 4);
+    if (!writePngRows(rows, src->w, alpha, out)) {
         out.clear();
         return fail("cannot write the PNG");
     }
-    out.reserve(size_t(src->w) * size_t(src->h) / 4);
-    png_set_write_fn(png, &out, appendToVector, flushNothing);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(src->w), static_cast<png_uint_32>(src->h), 8,
-                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    std::vector<png_bytep> rows(static_cast<size_t>(src->h));
-    for (int y = 0; y < src->h; ++y) rows[size_t(y)] = static_cast<png_bytep>(src->pixels) + y * src->pitch;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
     return true;
 }
 
