@@ -87,16 +87,23 @@ DataBaseAccess::Connection::~Connection() {
     sqlite3_close(db_);
 }
 
-void DataBaseAccess::Connection::fail(int rc) const {
-    const std::string why = std::string("query failed: ") + sqlite3_errmsg(db_);
-    switch (rc & 0xff) {
+bool DataBaseAccess::Connection::fileAtFault(int extendedCode) {
+    switch (extendedCode & 0xff) {
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB:
-        case SQLITE_IOERR:
         case SQLITE_ERROR:  // on a fixed query: no such table or column
-            throw Unreadable(why);
-        default: throw std::runtime_error(why);
+            return true;
+        case SQLITE_IOERR: return extendedCode == SQLITE_IOERR_SHORT_READ;  // the file ends early
+        default: return false;
     }
+}
+
+void DataBaseAccess::Connection::fail(int rc) const {
+    const std::string why = std::string("query failed: ") + sqlite3_errmsg(db_);
+    int code = sqlite3_extended_errcode(db_);
+    if ((code & 0xff) != (rc & 0xff)) code = rc;
+    if (fileAtFault(code)) throw Unreadable(why);
+    throw std::runtime_error(why);
 }
 
 namespace {

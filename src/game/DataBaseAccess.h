@@ -60,6 +60,10 @@ public:
         void check();
         // Keeps a read transaction open until the connection closes.
         void holdRead();
+        // Whether an SQLite error is the file's own (damaged, not a database, a table or column
+        // missing, cut short): then it is set aside and installed again. A read that failed for a
+        // reason of the moment (memory, a lock, the disk) leaves the file where it is.
+        static bool fileAtFault(int extendedCode);
 
     private:
         [[noreturn]] void fail(int rc) const;

@@ -105,6 +105,18 @@ protected:
     std::string dbPath() const { return eng->services().dataPath + "/EN.rar"; }
 };
 
+// Only a fault of the file itself sets it aside for a new install: an error of the moment (the disk,
+// memory, a lock) would otherwise cost a pack that may not install again until there is room.
+TEST(DataBaseAccessQuery, OnlyTheFilesOwnFaultsSetItAside) {
+    const std::vector<std::pair<int, bool>> cases = {
+        {SQLITE_CORRUPT, true},     {SQLITE_NOTADB, true},       {SQLITE_IOERR_SHORT_READ, true},
+        {SQLITE_ERROR, true},       {SQLITE_IOERR, false},       {SQLITE_IOERR_READ, false},
+        {SQLITE_IOERR_NOMEM, false}, {SQLITE_IOERR_LOCK, false}, {SQLITE_NOMEM, false},
+        {SQLITE_BUSY, false},       {SQLITE_FULL, false},        {SQLITE_CANTOPEN, false},
+    };
+    for (const auto& [code, fault] : cases) EXPECT_EQ(DataBaseAccess::Connection::fileAtFault(code), fault) << code;
+}
+
 TEST_F(DataBaseAccessTest, FirstDrawInstallsFromThePackageAndGivesAFiveFieldLine) {
     writePackage({Question{1, "geography", 6, 1, "Capital of Italy?", "Rome", "Paris"}});
     GamePref::saveGameMode(GamePref::TEMA_5_GEOGRAFIA);
