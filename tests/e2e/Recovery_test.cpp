@@ -179,14 +179,20 @@ TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) 
     for (int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
         fs::remove_all(data);
-        const std::string cmd = playerCommand(data, "--autoplay 1000 --seed 3 --system-language en") + " >/dev/null 2>&1";
+        const fs::path log = data.parent_path() / (data.filename().string() + "-signal.log");
+        const std::string cmd = playerCommand(data, "--autoplay 1000 --seed 3 --system-language en") + " >'" + log.string() + "' 2>&1";
         const pid_t child = fork();
         if (child == 0) {
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        // Wait until it plays: its store is open and written (the running game keeps it to itself).
-        for (int i = 0; i < 200 && !fs::exists(data / "prefs.db-wal"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Wait until it has played a game (the running game keeps its store to itself, so it says so
+        // in its output).
+        const auto playedOne = [&] {
+            std::ifstream in(log);
+            return std::string(std::istreambuf_iterator<char>(in), {}).find("game 1:") != std::string::npos;
+        };
+        for (int i = 0; i < 1000 && !playedOne(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ASSERT_EQ(kill(child, sig), 0);
         int status = 0;
@@ -196,6 +202,7 @@ TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) 
         EXPECT_FALSE(fs::exists(data / "prefs.db-wal", ec) && fs::file_size(data / "prefs.db-wal", ec) > 0)
             << "the journal is checkpointed into the store";
         EXPECT_GE(pref(data, "game_coins"), 250);
+        fs::remove(log);
     }
 }
 
