@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
@@ -339,16 +340,48 @@ void removeWithJournal(const std::string& file) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file + suffix, ignored);
 }
 
-// The files in path's folder whose names start with path's name and then `tag`.
-std::vector<std::string> siblings(const std::string& path, const std::string& tag) {
-    std::vector<std::string> out;
+// The names a recovery gives: the old store goes aside as "<path>.unreadable-<stamp>", its rebuild is
+// made as "<path>.recovering-<stamp>.tmp" and renamed to "<path>.recovering-<stamp>" once whole.
+constexpr std::string_view kAside = ".unreadable";
+constexpr std::string_view kRebuilt = ".recovering";
+
+std::string sibling(const std::string& path, std::string_view tag, const std::string& stampPart) {
     const fs::path p(path);
-    const std::string prefix = p.filename().string() + tag;
-    std::error_code ec;
+    return (p.parent_path() / (p.filename().string() + std::string(tag) + stampPart)).string();
+}
+
+// "-YYYYMMDD-HHMMSS" with an optional "-n", as stamp() and its count make them.
+bool isStampPart(std::string_view s) {
+    const auto digits = [&](size_t from, size_t n) {
+        if (s.size() < from + n) return false;
+        for (size_t i = from; i < from + n; ++i)
+            if (s[i] < '0' || s[i] > '9') return false;
+        return true;
+    };
+    if (s.size() < 16 || s[0] != '-' || s[9] != '-' || !digits(1, 8) || !digits(10, 6)) return false;
+    return s.size() == 16 || (s[16] == '-' && s.size() > 17 && digits(17, s.size() - 17));
+}
+
+// What recoveries left beside path: the stamp parts of whole rebuilds (oldest first), and every
+// file of theirs (whole or not, with journals). Throws when the folder cannot be listed.
+struct Leftovers {
+    std::vector<std::string> wholeStamps, files;
+};
+Leftovers leftovers(const std::string& path) {
+    Leftovers out;
+    const fs::path p(path);
+    const std::string prefix = p.filename().string() + std::string(kRebuilt);
     const fs::path folder = p.has_parent_path() ? p.parent_path() : fs::path(".");
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().string());
-    std::sort(out.begin(), out.end());
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        out.files.push_back(sibling(path, kRebuilt, name.substr(prefix.size())));
+        if (isStampPart(std::string_view(name).substr(prefix.size()))) out.wholeStamps.push_back(name.substr(prefix.size()));
+    }
+    if (ec) throw std::runtime_error("settings store '" + path + "': cannot list its folder: " + ec.message());
+    std::sort(out.wholeStamps.begin(), out.wholeStamps.end());
     return out;
 }
 
@@ -363,9 +396,6 @@ bool moveJournal(const std::string& from, const std::string& to) {
     return true;
 }
 
-constexpr const char* kAside = ".unreadable";
-constexpr const char* kRebuilt = ".recovering";
-
 }  // namespace
 
 // A recovery builds the new store beside the old one, under a name that carries the name the old
@@ -376,13 +406,10 @@ constexpr const char* kRebuilt = ".recovering";
 std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
     std::error_code probe;
     if (!fs::exists(path, probe)) {
-        std::string whole;
-        for (const std::string& f : siblings(path, kRebuilt))
-            if (f.size() > 4 && f.compare(f.size() - 4, 4, ".tmp") != 0 && f.find("-wal") == std::string::npos &&
-                f.find("-shm") == std::string::npos)
-                whole = f;  // the newest
-        if (!whole.empty()) {
-            const std::string aside = path + kAside + whole.substr(path.size() + std::strlen(kRebuilt));
+        const Leftovers left = leftovers(path);
+        if (!left.wholeStamps.empty()) {
+            const std::string& stampPart = left.wholeStamps.back();  // the newest
+            const std::string whole = sibling(path, kRebuilt, stampPart), aside = sibling(path, kAside, stampPart);
             std::error_code ec;
             if (!moveJournal(path, aside) || (fs::rename(whole, path, ec), ec))
                 throw std::runtime_error("settings store '" + path + "': cannot finish the recovery cut short at '" +
@@ -393,7 +420,12 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     }
     std::string why;
     try {
-        return openFile(path);
+        auto store = openFile(path);
+        try {
+            for (const std::string& f : leftovers(path).files) removeWithJournal(f);  // stale: the store reads
+        } catch (const std::exception&) {
+        }
+        return store;
     } catch (const OpenFailure& e) {
         if (!fileAtFault(e.code)) throw;
         why = e.what();
@@ -405,12 +437,12 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
             for (const Setting& st : s) sqlite3_value_free(st.value);
         }
     } freeKept{kept};
-    for (const std::string& f : siblings(path, kRebuilt)) removeWithJournal(f);  // what a recovery cut short left
+    for (const std::string& f : leftovers(path).files) removeWithJournal(f);  // what a recovery cut short left
 
-    std::string aside = path + kAside + "-" + stamp();
+    std::string stampPart = "-" + stamp();
     std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec); ++n) aside = path + kAside + "-" + stamp() + "-" + std::to_string(n);
-    const std::string rebuilt = path + kRebuilt + aside.substr(path.size() + std::strlen(kAside));
+    for (int n = 2; fs::exists(sibling(path, kAside, stampPart), ec); ++n) stampPart = "-" + stamp() + "-" + std::to_string(n);
+    const std::string aside = sibling(path, kAside, stampPart), rebuilt = sibling(path, kRebuilt, stampPart);
     const std::string building = rebuilt + ".tmp";
     size_t restored = 0;
     try {
@@ -429,6 +461,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
             true);
         if (!committed) throw std::runtime_error("the settings that still read were not committed");
         fresh.reset();  // closed: its journal is folded in
+        if (fs::exists(building + "-wal", ec)) throw std::runtime_error("its journal was not folded in at close");
         fs::rename(building, rebuilt, ec);
         if (ec) throw std::runtime_error(ec.message());
     } catch (const std::exception& e) {

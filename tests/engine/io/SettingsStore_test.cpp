@@ -342,31 +342,38 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
     EXPECT_TRUE(recovering().empty());
 
     // Cut short after the damaged store went aside with its journal left behind: the old journal
-    // holds a write of its own, which must not land in the new store.
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    {
-        sqlite3* old = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &old), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(old, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
-                                    "INSERT INTO prefs VALUES('game_coins', 'int', 1), ('old_only', 'int', 1);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        fs::copy_file(path, path + ".unreadable-20260101-000000");
-        fs::copy_file(path + "-wal", dir / "old-wal");
-        sqlite3_close(old);
-        fs::remove(path);
-        fs::remove(path + "-wal");
-        fs::rename(dir / "old-wal", path + "-wal");
+    // holds a write of its own, which must not land in the new store. Also in a folder whose name
+    // looks like a journal's, and through a relative path.
+    for (const std::string folder : {"plain", "my-wallet-shm", "relative"}) {
+        SCOPED_TRACE(folder);
+        const fs::path here = dir / folder;
+        fs::create_directories(here);
+        const std::string at = (here / "prefs.db").string();
+        {
+            sqlite3* old = nullptr;
+            ASSERT_EQ(sqlite3_open(at.c_str(), &old), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(old, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+                                        "INSERT INTO prefs VALUES('game_coins', 'int', 1), ('old_only', 'int', 1);",
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            fs::copy_file(at, at + ".unreadable-20260101-000000");
+            fs::copy_file(at + "-wal", here / "old-wal");
+            sqlite3_close(old);
+            fs::remove(at);
+            fs::remove(at + "-wal");
+            fs::rename(here / "old-wal", at + "-wal");
+        }
+        SettingsStore::openFile(at + ".recovering-20260101-000000")->setInt("game_coins", 888);
+        const fs::path before = fs::current_path();
+        if (folder == "relative") fs::current_path(here);
+        auto store = SettingsStore::openOrRecover(folder == "relative" ? "prefs.db" : at);
+        fs::current_path(before);
+        EXPECT_EQ(store->getInt("game_coins", -1), 888);
+        EXPECT_FALSE(store->hasKey("old_only"));
+        EXPECT_TRUE(fs::exists(at + ".unreadable-20260101-000000-wal")) << "the old journal stays with the old store";
+        store.reset();
+        fs::remove_all(here);
     }
-    {
-        auto whole = SettingsStore::openFile(path + ".recovering-20260101-000000");
-        whole->setInt("game_coins", 888);
-    }
-    auto store = SettingsStore::openOrRecover(path);
-    EXPECT_EQ(store->getInt("game_coins", -1), 888);
-    EXPECT_FALSE(store->hasKey("old_only"));
     EXPECT_TRUE(recovering().empty());
-    EXPECT_TRUE(fs::exists(path + ".unreadable-20260101-000000-wal")) << "the old journal stays with the old store";
 }
