@@ -671,6 +671,9 @@ struct Renderer::Impl {
             // Scaled copies and fans sample by position: only drawn whole are they the same.
             const bool exact = p.tex->w == c.bounds.w && p.tex->h == c.bounds.h;
             const bool masked = s.fill == FillMethod::Radial360 && p.tex->pixels;
+            // A textured fan (a partial fill not drawn at its exact size) may touch a pixel beyond.
+            if (!whole && s.fill == FillMethod::Radial360 && !(exact && masked))
+                c.bounds = {c.bounds.x - 1, c.bounds.y - 1, c.bounds.w + 2, c.bounds.h + 2};
             c.clipSafe = exact && (whole || masked);
             c.opaque = c.clipSafe && whole && p.tex->opaque;
             if (masked && c.clipSafe) c.delta = fillDelta(ref, s, *p.tex, c.bounds, p.amount);

@@ -711,6 +711,35 @@ TEST_F(RendererTest, AMovingRadialFillRepaintsOnlyItsWedge) {
     }
 }
 
+// A clock not drawn at its art's exact size fills as a fan of textured triangles, which may touch a
+// pixel beyond its box: emptying it leaves nothing behind.
+TEST_F(RendererTest, AFanFilledClockOffItsExactSizeLeavesNothingWhenItEmpties) {
+    renderer_->setView(0.5f, 0, 0);
+    const RectF bg{0, 0, 1080, 1920}, clock{201, 203, 601, 299};
+    ImageStyle back;
+    back.color = {0.2f, 0.3f, 0.6f, 1};
+    ImageStyle face;
+    face.sprite = "assets/art/quads.svg";
+    face.fill = FillMethod::Radial360;
+    auto drawFrame = [&](float amount) {
+        face.fillAmount = amount;
+        renderer_->beginFrame(kBlack);
+        renderer_->drawImage(bg, back);
+        renderer_->drawImage(clock, face);
+        renderer_->endFrame();
+    };
+    drawFrame(0.2f);
+    for (float amount : {0.35f, 0.8f, 0.f, 0.55f, 0.9f, 0.f}) {
+        drawFrame(amount);
+        const Frame partial = grab();
+        renderer_->invalidate();
+        drawFrame(amount);
+        const Frame full = grab();
+        ASSERT_EQ(partial.px.size(), full.px.size());
+        EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color))) << amount;
+    }
+}
+
 // Rasterised art kept between runs comes back the same; a damaged kept raster is made again.
 TEST_F(RendererTest, KeptRastersDrawTheSameAndADamagedOneIsMadeAgain) {
     namespace fs = std::filesystem;
