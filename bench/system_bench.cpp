@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -62,7 +63,8 @@ class Spawner {
 public:
     Spawner() {
         int req[2], rep[2];
-        if (pipe(req) != 0 || pipe(rep) != 0) return;
+        if (pipe2(req, O_CLOEXEC) != 0 || pipe2(rep, O_CLOEXEC) != 0) return;
+        std::signal(SIGPIPE, SIG_IGN);  // a helper that died is a failed run, not the end of this one
         pid_ = fork();
         if (pid_ == 0) {
             close(req[1]);

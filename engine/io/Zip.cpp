@@ -223,8 +223,8 @@ std::optional<std::vector<uint8_t>> ZipReader::read(const std::string& name) con
     constexpr zip_uint64_t kSizeHintLimit = 64u << 20;
     zip_stat_t st;
     size_t hint = 0;
-    if (zip_stat_index(impl_->za.get(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-        hint = static_cast<size_t>(std::min(st.size, kSizeHintLimit));
+    const bool sized = zip_stat_index(impl_->za.get(), *index, 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+    if (sized) hint = static_cast<size_t>(std::min(st.size, kSizeHintLimit));
     EntryFile f(zip_fopen_index(impl_->za.get(), *index, 0));
     if (!f) return std::nullopt;
     std::vector<uint8_t> data(hint);
@@ -236,7 +236,9 @@ std::optional<std::vector<uint8_t>> ZipReader::read(const std::string& name) con
         if (n < 0) return std::nullopt;
         if (n == 0) break;
         have += static_cast<size_t>(n);
+        if (sized && have > st.size) return std::nullopt;  // more than the entry claims: not what was written
     }
+    if (sized && have != st.size) return std::nullopt;
     data.resize(have);
     return data;
 }

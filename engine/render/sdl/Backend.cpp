@@ -25,11 +25,14 @@ SDL_Surface* readPixels(SDL_Renderer* r, int w, int h) {
 namespace {
 void appendToVector(png_structp png, png_bytep data, png_size_t n) {
     auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    bool full = false;
     try {
         out->insert(out->end(), data, data + n);
     } catch (const std::bad_alloc&) {
-        png_error(png, "out of memory");  // no exception may cross libpng
+        full = true;
     }
+    // No exception may cross libpng, and its error jumps out: not from inside the handler.
+    if (full) png_error(png, "out of memory");
 }
 void flushNothing(png_structp) {}
 }  // namespace

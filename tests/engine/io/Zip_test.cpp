@@ -1,6 +1,8 @@
 #include "engine/io/Zip.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -189,6 +191,25 @@ TEST_F(ZipTest, DamagedDataIsRefused) {
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("data.bin"), std::string::npos) << result.error;
     EXPECT_FALSE(fs::exists(dest / "data.bin"));
+}
+
+// An entry that inflates to more than its headers claim is refused: what it claims bounds what is read.
+TEST_F(ZipTest, AnEntryLargerThanItClaimsIsRefused) {
+    const Bytes data(200000, 'a');
+    ASSERT_TRUE(engine::writeZip(archive.string(), {{"data.bin", data}}));
+    std::string bytes = slurp(archive);
+    const auto patch = [&](const char* signature, size_t sizeAt) {
+        size_t at = bytes.find(std::string(signature, 4));
+        ASSERT_NE(at, std::string::npos);
+        const uint32_t claimed = 1000;
+        std::memcpy(&bytes[at + sizeAt], &claimed, 4);  // little-endian, as the format is
+    };
+    patch("PK\x03\x04", 22);  // local header: uncompressed size
+    patch("PK\x01\x02", 24);  // central directory: uncompressed size
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+    auto zip = ZipReader::open(archive.string());
+    ASSERT_TRUE(zip);
+    EXPECT_EQ(zip->read("data.bin"), std::nullopt);
 }
 
 // Stored entries are read straight into the result: whole across many read chunks, and still checked.
