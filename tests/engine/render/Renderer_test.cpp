@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -134,6 +136,31 @@ protected:
         auto it = files_.find(name);
         if (it == files_.end()) return std::nullopt;
         return it->second;
+    }
+
+    // A frame of a round clock filled clockwise to `amount` over a plain background, with a label.
+    void drawClock(const RectF& clock, float amount, const char* label = nullptr) {
+        ImageStyle back;
+        back.color = {0.2f, 0.3f, 0.6f, 1};
+        ImageStyle face;
+        face.sprite = "assets/art/quads.svg";
+        face.fill = FillMethod::Radial360;
+        face.fillAmount = amount;
+        renderer_->beginFrame(kBlack);
+        renderer_->drawImage({0, 0, 1080, 1920}, back);
+        renderer_->drawImage(clock, face);
+        if (label) renderer_->drawText(clock, label, plain(90));
+        renderer_->endFrame();
+    }
+
+    // The frame drawn now, then the same frame drawn by a full repaint: they must be the same.
+    void expectSameAsAFullRepaint(const std::function<void()>& draw, float amount) {
+        const Frame partial = grab();
+        renderer_->invalidate();
+        draw();
+        const Frame full = grab();
+        ASSERT_EQ(partial.px.size(), full.px.size());
+        EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color))) << amount;
     }
 
     Frame grab() {
@@ -671,21 +698,8 @@ TEST_F(RendererTest, CopiedTextRunsDrawAsBlendedOnes) {
 // A clock that fills clockwise repaints only the wedge its fill moved through, forwards, backwards,
 // to whole and back, and the frame is the same as a full repaint.
 TEST_F(RendererTest, AMovingRadialFillRepaintsOnlyItsWedge) {
-    const RectF bg{0, 0, 1080, 1920}, clock{200, 200, 600, 300};
-    ImageStyle back;
-    back.color = {0.2f, 0.3f, 0.6f, 1};
-    ImageStyle face;
-    face.sprite = "assets/art/quads.svg";
-    face.fill = FillMethod::Radial360;
-    auto drawFrame = [&](float amount) {
-        face.fillAmount = amount;
-        renderer_->beginFrame(kBlack);
-        renderer_->drawImage(bg, back);
-        renderer_->drawImage(clock, face);
-        renderer_->drawText(clock, "12", plain(90));
-        renderer_->endFrame();
-    };
-    drawFrame(0.1f);
+    const RectF clock{200, 200, 600, 300};
+    drawClock(clock, 0.1f, "12");
     const SDL_Rect whole = out(clock);
     struct Step {
         float amount;
@@ -695,19 +709,14 @@ TEST_F(RendererTest, AMovingRadialFillRepaintsOnlyItsWedge) {
                           {0.3f, false}, {0.3001f, true}, {0.f, false},  {0.7f, false}, {0.25f, false},
                           {0.26f, true}, {0.76f, false}, {0.751f, true}, {1.f, false}};
     for (const Step& step : steps) {
-        drawFrame(step.amount);
+        drawClock(clock, step.amount, "12");
         ASSERT_FALSE(renderer_->lastFrameWasFull()) << step.amount;
         int area = 0;
         for (const SDL_Rect& d : renderer_->damage()) area += d.w * d.h;
         if (step.small) {
             EXPECT_LT(area, whole.w * whole.h / 4) << step.amount;
         }
-        const Frame partial = grab();
-        renderer_->invalidate();
-        drawFrame(step.amount);
-        const Frame full = grab();
-        ASSERT_EQ(partial.px.size(), full.px.size());
-        EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color))) << step.amount;
+        expectSameAsAFullRepaint([&] { drawClock(clock, step.amount, "12"); }, step.amount);
     }
 }
 
@@ -715,28 +724,11 @@ TEST_F(RendererTest, AMovingRadialFillRepaintsOnlyItsWedge) {
 // pixel beyond its box: emptying it leaves nothing behind.
 TEST_F(RendererTest, AFanFilledClockOffItsExactSizeLeavesNothingWhenItEmpties) {
     renderer_->setView(0.5f, 0, 0);
-    const RectF bg{0, 0, 1080, 1920}, clock{201, 203, 601, 299};
-    ImageStyle back;
-    back.color = {0.2f, 0.3f, 0.6f, 1};
-    ImageStyle face;
-    face.sprite = "assets/art/quads.svg";
-    face.fill = FillMethod::Radial360;
-    auto drawFrame = [&](float amount) {
-        face.fillAmount = amount;
-        renderer_->beginFrame(kBlack);
-        renderer_->drawImage(bg, back);
-        renderer_->drawImage(clock, face);
-        renderer_->endFrame();
-    };
-    drawFrame(0.2f);
+    const RectF clock{201, 203, 601, 299};
+    drawClock(clock, 0.2f);
     for (float amount : {0.35f, 0.8f, 0.f, 0.55f, 0.9f, 0.f}) {
-        drawFrame(amount);
-        const Frame partial = grab();
-        renderer_->invalidate();
-        drawFrame(amount);
-        const Frame full = grab();
-        ASSERT_EQ(partial.px.size(), full.px.size());
-        EXPECT_EQ(0, std::memcmp(partial.px.data(), full.px.data(), full.px.size() * sizeof(SDL_Color))) << amount;
+        drawClock(clock, amount);
+        expectSameAsAFullRepaint([&] { drawClock(clock, amount); }, amount);
     }
 }
 
