@@ -214,27 +214,55 @@ const CachedTexture* SpriteCache::texture(const std::string& name, SDL_FRect& ou
     return &textures_.insert(std::move(key), std::move(t));
 }
 
+namespace {
+
+// A hash of a raster's pixel rows, eight bytes at a step: a kept raster damaged in place, with its
+// header whole, reads as damaged.
+uint64_t pixelHash(const SDL_Surface* s) {
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+        const size_t bytes = size_t(s->w) * 4;
+        size_t i = 0;
+        for (; i + 8 <= bytes; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, row + i, 8);
+            h = (h ^ word) * 1099511628211ull;
+        }
+        for (; i < bytes; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
 // An SVG at w x h: from the raster folder when an earlier run made it, else rasterised (and kept
-// there). A kept raster that does not read back whole is made again.
+// there). A kept raster that does not read back whole, or whose pixels no longer match the hash
+// kept with them, is made again. The name carries the rasteriser's version, since another version
+// may draw the same file differently.
 SurfacePtr SpriteCache::rasterise(const std::vector<uint8_t>& svg, int w, int h) {
     if (rasterFolder_.empty()) return decode(svg, true, w, h);
     namespace fs = std::filesystem;
     uint64_t hash = 1469598103934665603ull;  // FNV-1a of the file's bytes
     for (uint8_t b : svg) hash = (hash ^ b) * 1099511628211ull;
-    char name[64];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d.argb", static_cast<unsigned long long>(hash), w, h);
+    const SDL_version* image = IMG_Linked_Version();
+    char name[96];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d-img%d.%d.%d.argb", static_cast<unsigned long long>(hash), w, h,
+                  image->major, image->minor, image->patch);
     const fs::path path = fs::path(rasterFolder_) / name;
-    static constexpr char kMagic[4] = {'L', 'R', 'A', '1'};
+    static constexpr char kMagic[4] = {'L', 'R', 'A', '2'};
     if (std::ifstream in{path, std::ios::binary}) {
         char magic[4];
         int32_t size[2];
+        uint64_t kept = 0;
         SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (s && in.read(magic, 4) && std::memcmp(magic, kMagic, 4) == 0 &&
-            in.read(reinterpret_cast<char*>(size), sizeof size) && size[0] == w && size[1] == h) {
+            in.read(reinterpret_cast<char*>(size), sizeof size) && size[0] == w && size[1] == h &&
+            in.read(reinterpret_cast<char*>(&kept), sizeof kept)) {
             bool ok = true;
             for (int y = 0; ok && y < h; ++y)
                 ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(w) * 4));
-            if (ok && in.peek() == std::char_traits<char>::eof()) return s;
+            if (ok && in.peek() == std::char_traits<char>::eof() && pixelHash(s.get()) == kept) return s;
         }
         renderWarn("raster cache: " + path.string() + " does not read back whole; made again");
     }
@@ -246,8 +274,10 @@ SurfacePtr SpriteCache::rasterise(const std::vector<uint8_t>& svg, int w, int h)
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         const int32_t size[2] = {w, h};
+        const uint64_t sum = pixelHash(made.get());
         out.write(kMagic, 4);
         out.write(reinterpret_cast<const char*>(size), sizeof size);
+        out.write(reinterpret_cast<const char*>(&sum), sizeof sum);
         for (int y = 0; out && y < h; ++y)
             out.write(static_cast<const char*>(made->pixels) + y * made->pitch, std::streamsize(w) * 4);
         if (!out) {

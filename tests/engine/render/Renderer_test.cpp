@@ -761,6 +761,18 @@ TEST_F(RendererTest, KeptRastersDrawTheSameAndADamagedOneIsMadeAgain) {
     ASSERT_EQ(logs_.size(), 1u);
     EXPECT_NE(logs_[0].find("made again"), std::string::npos) << logs_[0];
     EXPECT_EQ(fs::file_size(kept), whole);  // kept again, whole
+
+    // Damaged in place, its size and header whole: the pixels no longer match their hash.
+    {
+        std::fstream f(kept, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(whole / 2));
+        f.put('\x5a').put('\x00').put('\x7f');
+    }
+    logs_.clear();
+    const Frame mended = drawFresh();
+    EXPECT_EQ(0, std::memcmp(mended.px.data(), first.px.data(), first.px.size() * sizeof(SDL_Color)));
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("made again"), std::string::npos) << logs_[0];
     fs::remove_all(folder);
 }
 
