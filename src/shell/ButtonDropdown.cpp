@@ -26,6 +26,7 @@ void ButtonDropdown::bind(engine::Ref<engine::Button>& ref, const char* path, co
 }
 
 void ButtonDropdown::awake() {
+    outside.reset(gameObject().find("Outside"));
     bind(buttonShare, "VerticalLayout/ButtonShare", "share", [](ButtonDropdown& m) { m.share(); });
     bind(buttonRate, "VerticalLayout/ButtonRate", "rate_now", [](ButtonDropdown&) { Util::goToRateApp(); });
     bind(buttonSendMail, "VerticalLayout/ButtonSendMail", "send_bug", [](ButtonDropdown&) { Util::SendEmail(); });
@@ -37,6 +38,7 @@ void ButtonDropdown::awake() {
 
 void ButtonDropdown::start() {
     isOpen = true;
+    if (auto* o = outside.get()) o->setActive(false);
     engine::GameObject* panel = panelDropdown.get();
     if (!panel) return;
     const float x = panel->rect().pos.x;
@@ -61,6 +63,7 @@ void ButtonDropdown::MovePanel() {
         }
     }
     isOpen = !isOpen;
+    if (auto* o = outside.get()) o->setActive(!isOpen);
 }
 
 engine::Task ButtonDropdown::startMove() {
@@ -71,8 +74,10 @@ engine::Task ButtonDropdown::startMove() {
 void ButtonDropdown::closeMenu() {
     if (isMoviment)
         MovePanel();
-    else if (auto* panel = panelDropdown.get())
+    else if (auto* panel = panelDropdown.get()) {
         panel->setActive(false);
+        if (auto* o = outside.get()) o->setActive(false);
+    }
 }
 
 void ButtonDropdown::fixedUpdate() {

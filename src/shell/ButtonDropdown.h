@@ -28,6 +28,9 @@ public:
     Vec3 velocity;
 
     engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage;
+    // The layout's "Outside": a screen-wide button under the panel, shown while the panel is, so a
+    // tap anywhere else closes the menu (it is bound to closeMenu).
+    engine::Ref<engine::GameObject> outside;
 
     void MovePanel();
     void closeMenu();

@@ -90,6 +90,22 @@ TEST_F(StartMenuTest, TheMenuRestsOutOfSightAndTheMenuButtonSlidesItIntoViewAndB
     EXPECT_FLOAT_EQ(panel()->rect().pos.y, 200);
 }
 
+// A tap anywhere off the open panel closes the menu and does nothing else; with the menu closed the
+// same tap does what it always did.
+TEST_F(StartMenuTest, ATapOffTheOpenMenuClosesItAndNothingElse) {
+    open();
+    openMenuAndSettle();
+    ASSERT_TRUE(menu()->isShown());
+    tap("Canvas/ButtonMode7");
+    eng->runSeconds(1);
+    EXPECT_FALSE(menu()->isShown());
+    EXPECT_FLOAT_EQ(panel()->rect().pos.y, 200);
+    EXPECT_EQ(eng->sceneName(), "MainScene") << "the tap only closed the menu";
+    tap("Canvas/ButtonMode7");
+    eng->runSeconds(1);
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+}
+
 TEST_F(StartMenuTest, EveryEntryClosesTheMenuBeforeItsAction) {
     struct Case {
         const char* entry;
