@@ -666,24 +666,21 @@ struct Renderer::Impl {
         Command c;
         c.ref = ref, c.image = s;
         const bool whole = s.fill == FillMethod::None || p.amount >= 1;
+        c.bounds = pixels(p.out);
+        // Scaled copies and fans sample by position: only drawn whole are they the same.
+        const bool exact = p.tex && p.tex->w == c.bounds.w && p.tex->h == c.bounds.h;
+        const bool masked = p.tex && s.fill == FillMethod::Radial360 && p.tex->pixels;
+        // A partial fill drawn as a fan of triangles (not as an exact-size mask) may touch a pixel beyond.
+        const bool fan = s.fill == FillMethod::Radial360 && !whole && !(exact && masked);
         if (p.tex) {
-            c.bounds = pixels(p.out);
-            // Scaled copies and fans sample by position: only drawn whole are they the same.
-            const bool exact = p.tex->w == c.bounds.w && p.tex->h == c.bounds.h;
-            const bool masked = s.fill == FillMethod::Radial360 && p.tex->pixels;
-            // A textured fan (a partial fill not drawn at its exact size) may touch a pixel beyond.
-            if (!whole && s.fill == FillMethod::Radial360 && !(exact && masked))
-                c.bounds = {c.bounds.x - 1, c.bounds.y - 1, c.bounds.w + 2, c.bounds.h + 2};
             c.clipSafe = exact && (whole || masked);
             c.opaque = c.clipSafe && whole && p.tex->opaque;
             if (masked && c.clipSafe) c.delta = fillDelta(ref, s, *p.tex, c.bounds, p.amount);
         } else {
-            c.bounds = pixels(p.out);
-            const bool fan = s.fill == FillMethod::Radial360 && p.amount < 1;
-            if (fan) c.bounds = {c.bounds.x - 1, c.bounds.y - 1, c.bounds.w + 2, c.bounds.h + 2};
             c.clipSafe = !fan;
             c.opaque = whole && p.tint.a == 255 && std::lround(s.cornerRadius * scale) <= 0;
         }
+        if (fan) c.bounds = {c.bounds.x - 1, c.bounds.y - 1, c.bounds.w + 2, c.bounds.h + 2};
         push(std::move(c));
     }
 
