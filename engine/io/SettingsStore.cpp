@@ -450,12 +450,8 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
         const bool committed = fresh->transaction(
             [&] {
                 for (const Setting& st : kept) {
-                    sqlite3_stmt* s = fresh->impl_->upsert.get();
-                    ResetGuard guard{s};
-                    bindText(s, 1, st.key);
-                    bindText(s, 2, st.type);
-                    sqlite3_bind_value(s, 3, st.value);
-                    if (sqlite3_step(s) == SQLITE_DONE) ++restored;
+                    auto bind = [&st](sqlite3_stmt* s, int i) { sqlite3_bind_value(s, i, st.value); };
+                    if (fresh->impl_->write(fresh->impl_->upsert.get(), st.key, st.type.c_str(), bind)) ++restored;
                 }
             },
             true);
