@@ -1,12 +1,11 @@
 // Engine costs against their nearest baselines; bench/run prints the ratios.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-
-#include "Baselines.h"
 #include <sqlite3.h>
 
 #include <filesystem>
 
+#include "Baselines.h"
 #include "engine/app/Engine.h"
 #include "engine/io/SettingsStore.h"
 
@@ -20,7 +19,8 @@ void Settings_Baseline(benchmark::State& state) {
     std::string path = (dir.path / "prefs.db").string();
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE t(k TEXT PRIMARY KEY, v)", 0, 0, 0);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; CREATE TABLE t(k TEXT PRIMARY KEY, v)", 0, 0,
+                 0);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t VALUES('coins', ?)", -1, &st, nullptr);
     int i = 0;

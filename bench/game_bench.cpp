@@ -2,12 +2,11 @@
 // a whole 200-second game on the manual clock; bench/run prints the ratios.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-
-#include "Baselines.h"
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "Baselines.h"
 #include "common/Logs.h"
 #include "engine/app/Engine.h"
 #include "game/CanvasGame.h"

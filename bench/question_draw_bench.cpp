@@ -61,7 +61,8 @@ struct Setup {
             const std::string name = engine::utf8::toUpper(p.language);
             QuestionPack::writeArchive((dir / (name + ".zip")).string(), name + ".rar", packOf(p.rows));
             std::ifstream in(dir / (name + ".zip"), std::ios::binary);
-            entries.push_back({"assets/" + name + ".zip", std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})});
+            entries.push_back(
+                {"assets/" + name + ".zip", std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})});
         }
         std::string error;
         engine::writeZip((dir / "app.pak").string(), entries, &error);
@@ -166,8 +167,9 @@ void Draw10k_PartTwoWrites(benchmark::State& state) {
     use(10000);  // any pack: only the settings store is used
     int i = 0;
     for (auto _ : state)
-        DataBaseAccess::savePreguntaActual("3;Which of these is the answer to question number 5?;Right answer 5;Wrong answer 5;" +
-                                           std::to_string(++i % 2));
+        DataBaseAccess::savePreguntaActual(
+            "3;Which of these is the answer to question number 5?;Right answer 5;Wrong answer 5;" +
+            std::to_string(++i % 2));
 }
 BENCHMARK(Draw10k_PartTwoWrites);
 

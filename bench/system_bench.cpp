@@ -32,8 +32,8 @@ constexpr int kW = 540, kH = 960;
 
 struct Child {
     int status = -1;
-    double seconds = 0;    // wall time
-    long maxRssKb = 0;     // peak resident memory
+    double seconds = 0;  // wall time
+    long maxRssKb = 0;   // peak resident memory
 };
 
 Child runHere(const std::vector<std::string>& args) {
@@ -156,8 +156,9 @@ BENCHMARK(StartUp_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 void StartUp_FirstPng(benchmark::State& state) {
     BenchDir dir("start");
     const std::string data = (dir.path / "data").string(), shots = (dir.path / "shots").string();
-    const std::vector<std::string> args = {LUMETTO_PLAYER, "--headless", "--package", LUMETTO_PACKAGE, "--data-dir",
-                                           data, "--screenshot-dir", shots, "--seconds", "0.55"};
+    const std::vector<std::string> args = {LUMETTO_PLAYER, "--headless", "--package",        LUMETTO_PACKAGE,
+                                           "--data-dir",   data,         "--screenshot-dir", shots,
+                                           "--seconds",    "0.55"};
     run(args);  // the first start installs the question pack: measured are the starts after it
     for (auto _ : state) {
         fs::remove_all(shots);
@@ -224,8 +225,10 @@ struct UseX {
     }
     ~UseX() {
         if (!ok) return;
-        if (had) setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
-        else unsetenv("SDL_VIDEODRIVER");
+        if (had)
+            setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
     }
     UseX(const UseX&) = delete;
     UseX& operator=(const UseX&) = delete;

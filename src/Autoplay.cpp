@@ -47,14 +47,19 @@ void Autoplay::onFrame() {
         engine_.services().quit();
         return;
     }
-    if (scene_ == "MainScene") onMainScene();
-    else if (scene_ == "GameScene") onGameScene();
-    else if (scene_ == "FinishGameScene") onFinishScene();
+    if (scene_ == "MainScene")
+        onMainScene();
+    else if (scene_ == "GameScene")
+        onGameScene();
+    else if (scene_ == "FinishGameScene")
+        onFinishScene();
 }
 
 // A notice or the rate prompt is answered as a player would: put off or declined, or its only button.
 engine::GameObject* Autoplay::dialogButton() {
-    auto shown = [](engine::Button* b) { return b && b->gameObject().activeInHierarchy() ? &b->gameObject() : nullptr; };
+    auto shown = [](engine::Button* b) {
+        return b && b->gameObject().activeInHierarchy() ? &b->gameObject() : nullptr;
+    };
     for (DialogNotification* n : engine_.scene()->activeComponents<DialogNotification>()) {
         engine::GameObject* body = n->gameObject().find("Body");
         if (!body || !body->activeInHierarchy()) continue;

@@ -3,15 +3,14 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "BuildConfig.h"
 #include "Autoplay.h"
+#include "BuildConfig.h"
 #include "common/Config.h"
 #include "common/GameIdentity.h"
 #include "engine/app/Engine.h"
@@ -24,7 +23,8 @@ namespace fs = std::filesystem;
 
 std::string playerUsage() {
     return "usage: lumetto [options]\n"
-           "  --data-dir DIR          the app's private storage (default $XDG_DATA_HOME/lumetto or ~/.local/share/lumetto)\n"
+           "  --data-dir DIR          the app's private storage (default $XDG_DATA_HOME/lumetto or "
+           "~/.local/share/lumetto)\n"
            "  --headless              no window: draw offscreen, run on the manual clock\n"
            "  --autoplay N            play N games as a player would, then quit\n"
            "  --mode M                the topic autoplay chooses, 1 to 7 (default 7)\n"
@@ -83,9 +83,12 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--package") {
@@ -95,10 +98,12 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
         } else if (a == "--config") {
             if (!value(o.configFile) || o.configFile.empty()) return fail("--config needs a file");
         } else if (a == "--system-language") {
-            if (!value(o.systemLanguage) || o.systemLanguage.empty()) return fail("--system-language needs a code such as fr");
+            if (!value(o.systemLanguage) || o.systemLanguage.empty())
+                return fail("--system-language needs a code such as fr");
         } else if (a == "--autoplay") {
             uint64_t n = 0;
-            if (!value(v) || !parseUnsigned(v, n) || n < 1 || n > 100000) return fail("--autoplay needs a number of games from 1");
+            if (!value(v) || !parseUnsigned(v, n) || n < 1 || n > 100000)
+                return fail("--autoplay needs a number of games from 1");
             o.autoplay = int(n);
         } else if (a == "--mode") {
             uint64_t n = 0;
@@ -116,7 +121,8 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             std::string name;
             const bool press = a == "--press";
             if (!value(v) || !engine::InputScript::parse(v, name, step.at))
-                return fail(a + (press ? " needs PATH@SECONDS, such as ButtonMode1@1" : " needs NAME@SECONDS, such as Escape@2"));
+                return fail(a + (press ? " needs PATH@SECONDS, such as ButtonMode1@1"
+                                       : " needs NAME@SECONDS, such as Escape@2"));
             if (press) {
                 step.path = name;
             } else {
@@ -126,9 +132,11 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             }
             o.script.push_back(std::move(step));
         } else if (a == "--frames") {
-            if (!value(v) || !parseUnsigned(v, o.frames) || o.frames == 0) return fail("--frames needs a number from 1");
+            if (!value(v) || !parseUnsigned(v, o.frames) || o.frames == 0)
+                return fail("--frames needs a number from 1");
         } else if (a == "--seconds") {
-            if (!value(v) || !parseDouble(v, o.seconds) || o.seconds <= 0) return fail("--seconds needs a positive number");
+            if (!value(v) || !parseDouble(v, o.seconds) || o.seconds <= 0)
+                return fail("--seconds needs a positive number");
         } else if (a == "--window-size") {
             if (!value(v) || !parseWindowSize(v, o.windowWidth, o.windowHeight))
                 return fail("--window-size needs a size such as 540x960, from 100 to 10000 pixels a side");
@@ -212,7 +220,8 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
             overrides = engine::parseJson(text);
             if (!overrides.is_object()) throw std::runtime_error("not a JSON object");
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n", opt.configFile.c_str(), e.what());
+            std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n",
+                         opt.configFile.c_str(), e.what());
             return 2;
         }
     }

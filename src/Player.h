@@ -20,7 +20,7 @@ struct PlayerOptions {
     uint64_t frames = 0;
     double seconds = 0;
     std::string configFile;
-    int windowWidth = 0, windowHeight = 0;  // --window-size; 0: fit the screen
+    int windowWidth = 0, windowHeight = 0;          // --window-size; 0: fit the screen
     std::vector<engine::InputScript::Step> script;  // --press and --key
     bool help = false;
     bool version = false;

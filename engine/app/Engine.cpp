@@ -226,20 +226,33 @@ void Engine::pollWindowEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat && e.key.keysym.sym == SDLK_F11 && backend_) backend_->toggleFullscreen();
                 if (e.key.repeat) break;
                 switch (e.key.keysym.sym) {
                     case SDLK_ESCAPE:
-                    case SDLK_AC_BACK: input_.injectKey(Key::Escape); break;
+                    case SDLK_AC_BACK:
+                        input_.injectKey(Key::Escape);
+                        break;
                     case SDLK_1:
-                    case SDLK_KP_1: input_.injectKey(Key::Digit1); break;
+                    case SDLK_KP_1:
+                        input_.injectKey(Key::Digit1);
+                        break;
                     case SDLK_2:
-                    case SDLK_KP_2: input_.injectKey(Key::Digit2); break;
-                    case SDLK_LEFT: input_.injectKey(Key::Left); break;
-                    case SDLK_RIGHT: input_.injectKey(Key::Right); break;
-                    default: break;
+                    case SDLK_KP_2:
+                        input_.injectKey(Key::Digit2);
+                        break;
+                    case SDLK_LEFT:
+                        input_.injectKey(Key::Left);
+                        break;
+                    case SDLK_RIGHT:
+                        input_.injectKey(Key::Right);
+                        break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -259,7 +272,8 @@ void Engine::pollWindowEvents() {
                     renderer_->setView(viewScale_, viewX_, viewY_);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/Audio.h"
 #include "engine/app/Input.h"
+#include "engine/audio/Audio.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Types.h"
 #include "engine/scene/Ref.h"
@@ -95,14 +95,14 @@ private:
 };
 
 struct EngineConfig {
-    std::string packagePath;        // the app package (zip or folder)
-    std::string dataPath;           // the app's private storage; empty = a store in memory
+    std::string packagePath;  // the app package (zip or folder)
+    std::string dataPath;     // the app's private storage; empty = a store in memory
     enum class Display { None, Offscreen, Window } display = Display::Offscreen;
     int width = 540, height = 960;  // output pixels of the window or the offscreen surface
     bool drawEveryFrame = true;     // headless runs draw only frames that are captured
     bool audioDevice = false;
-    std::unique_ptr<Clock> clock;   // ManualClock when null
-    std::string screenshotDir;      // a PNG of each scene and each overlay when set
+    std::unique_ptr<Clock> clock;        // ManualClock when null
+    std::string screenshotDir;           // a PNG of each scene and each overlay when set
     std::unique_ptr<Services> services;  // desktop defaults when null
 };
 

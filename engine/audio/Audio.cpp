@@ -11,9 +11,9 @@ namespace engine {
 
 // SDL2_mixer is opened with the audio device: a headless start never maps it and the codec
 // libraries it pulls in.
-#define LUMETTO_MIXER_FUNCTIONS(X)                                                                     \
-    X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_VolumeChunk) \
-    X(Mix_PlayChannel) X(Mix_HaltChannel)
+#define LUMETTO_MIXER_FUNCTIONS(X) \
+    X(Mix_OpenAudio)               \
+    X(Mix_CloseAudio) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_VolumeChunk) X(Mix_PlayChannel) X(Mix_HaltChannel)
 
 struct Audio::Mixer {
     static constexpr const char* kFeature = "audio";
@@ -50,7 +50,8 @@ Mix_Chunk* Audio::load(const std::string& clip) {
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     auto bytes = package_ ? package_->read(clip) : std::nullopt;
-    if (!bytes) log::warn("audio: no clip '" + clip + "' in the package");
+    if (!bytes)
+        log::warn("audio: no clip '" + clip + "' in the package");
     else {
         chunk = mix_->Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), int(bytes->size())), 1);
         if (!chunk) log::warn("audio: cannot decode '" + clip + "': " + SDL_GetError());

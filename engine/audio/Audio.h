@@ -13,7 +13,8 @@ class Package;
 // without the library it stays silent.
 class Audio {
 public:
-    explicit Audio(const Package* package, bool enableDevice, const std::string& mixerLibrary = "libSDL2_mixer-2.0.so.0");
+    explicit Audio(const Package* package, bool enableDevice,
+                   const std::string& mixerLibrary = "libSDL2_mixer-2.0.so.0");
     ~Audio();
     void play(const std::string& clip, float volume);
     void stopAll();

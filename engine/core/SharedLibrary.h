@@ -73,6 +73,6 @@ const Api* loadLibraryApi(const std::string& soname) {
 // of `::f`), and the bind() that resolves them all. LIST(X) calls X(f) for each function name.
 #define LUMETTO_LIBRARY_FUNCTION(f) decltype(&::f) f = nullptr;
 #define LUMETTO_LIBRARY_BIND(f) &&lib.bind(f, #f)
-#define LUMETTO_LIBRARY_API(LIST) \
-    LIST(LUMETTO_LIBRARY_FUNCTION)  \
+#define LUMETTO_LIBRARY_API(LIST)  \
+    LIST(LUMETTO_LIBRARY_FUNCTION) \
     bool bind(::engine::SharedLibrary& lib) { return true LIST(LUMETTO_LIBRARY_BIND); }

@@ -83,9 +83,13 @@ Bytes DesCbc::decrypt(const Bytes& cipher) const {
     return out;
 }
 
-Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain) { return DesCbc(key8, iv8).encrypt(plain); }
+Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain) {
+    return DesCbc(key8, iv8).encrypt(plain);
+}
 
-Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher) { return DesCbc(key8, iv8).decrypt(cipher); }
+Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher) {
+    return DesCbc(key8, iv8).decrypt(cipher);
+}
 
 std::string base64Encode(const Bytes& data) {
     std::string out;

@@ -51,11 +51,11 @@ HttpResponse connectionError(std::string error) {
 
 // libcurl is opened on the first request that needs it: a start that fetches nothing never maps it
 // and its two dozen libraries.
-#define LUMETTO_CURL_FUNCTIONS(X)                                                                        \
-    X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror) \
-    X(curl_easy_perform) X(curl_easy_cleanup) X(curl_multi_init) X(curl_multi_cleanup)                 \
-    X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) \
-    X(curl_multi_poll)
+#define LUMETTO_CURL_FUNCTIONS(X)                                                                         \
+    X(curl_global_init)                                                                                   \
+    X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_easy_perform) \
+        X(curl_easy_cleanup) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)            \
+            X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_poll)
 
 struct Curl {
     static constexpr const char* kFeature = "http";
@@ -167,8 +167,10 @@ struct HttpClient::Impl {
             curlTried = true;
             if (const Curl* c = loadLibraryApi<Curl>(opt.curlLibrary)) {
                 multi = c->curl_multi_init();
-                if (multi) curl = c;
-                else log::warn("http: curl_multi_init failed; HTTP is off");
+                if (multi)
+                    curl = c;
+                else
+                    log::warn("http: curl_multi_init failed; HTTP is off");
             }
         }
         return curl != nullptr;
@@ -201,7 +203,8 @@ struct HttpClient::Impl {
         auto data = zip->read(entry);
         if (!data) return connectionError("GET " + url + ": cannot read entry '" + entry + "' (damaged archive)");
         if (data->size() > maxBody) {
-            HttpResponse r = connectionError("GET " + url + ": response body larger than " + std::to_string(maxBody) + " bytes");
+            HttpResponse r =
+                connectionError("GET " + url + ": response body larger than " + std::to_string(maxBody) + " bytes");
             r.overLimit = true;
             return r;
         }

@@ -18,7 +18,7 @@ struct HttpResponse {
     Outcome outcome = Outcome::ConnectionError;
     long status = 0;  // HTTP status when one was received
     std::vector<uint8_t> body;
-    std::string error;  // human-readable when not Success
+    std::string error;       // human-readable when not Success
     bool overLimit = false;  // the body was larger than the request's limit; the transfer was stopped
     size_t received = 0;     // body bytes taken in before the transfer ended
     std::string text() const;

@@ -57,13 +57,20 @@ struct OpenFailure : std::runtime_error {
 // left alone. Anything else (not a database, corrupt, not our table) means the file itself is at fault.
 bool fileAtFault(int code) {
     switch (code & 0xff) {
-    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_READONLY: case SQLITE_FULL:
-    case SQLITE_CANTOPEN: case SQLITE_PERM: case SQLITE_AUTH: case SQLITE_PROTOCOL:
-        return false;
-    case SQLITE_IOERR:
-        return code == SQLITE_IOERR_SHORT_READ;
-    default:
-        return true;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_PROTOCOL:
+            return false;
+        case SQLITE_IOERR:
+            return code == SQLITE_IOERR_SHORT_READ;
+        default:
+            return true;
     }
 }
 
@@ -99,8 +106,10 @@ struct SettingsStore::Impl {
     [[noreturn]] void fail(const std::string& what) const {
         const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
         if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-            throw OpenFailure("settings store '" + path + "' is in use by another running game on the same data folder", code);
-        throw OpenFailure("settings store '" + path + "': " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"), code);
+            throw OpenFailure("settings store '" + path + "' is in use by another running game on the same data folder",
+                              code);
+        throw OpenFailure("settings store '" + path + "': " + what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                          code);
     }
 
     void exec(const char* sql) {
@@ -378,7 +387,8 @@ Leftovers leftovers(const std::string& path) {
         const std::string name = it->path().filename().string();
         if (name.rfind(prefix, 0) != 0) continue;
         out.files.push_back(sibling(path, kRebuilt, name.substr(prefix.size())));
-        if (isStampPart(std::string_view(name).substr(prefix.size()))) out.wholeStamps.push_back(name.substr(prefix.size()));
+        if (isStampPart(std::string_view(name).substr(prefix.size())))
+            out.wholeStamps.push_back(name.substr(prefix.size()));
     }
     if (ec) throw std::runtime_error("settings store '" + path + "': cannot list its folder: " + ec.message());
     std::sort(out.wholeStamps.begin(), out.wholeStamps.end());
@@ -441,7 +451,8 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
 
     std::string stampPart = "-" + stamp();
     std::error_code ec;
-    for (int n = 2; fs::exists(sibling(path, kAside, stampPart), ec); ++n) stampPart = "-" + stamp() + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(sibling(path, kAside, stampPart), ec); ++n)
+        stampPart = "-" + stamp() + "-" + std::to_string(n);
     const std::string aside = sibling(path, kAside, stampPart), rebuilt = sibling(path, kRebuilt, stampPart);
     const std::string building = rebuilt + ".tmp";
     size_t restored = 0;
@@ -471,7 +482,8 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     fs::rename(path, aside, ec);
     if (ec) {
         removeWithJournal(rebuilt);
-        throw std::runtime_error("settings store '" + path + "' cannot be read (" + why + ") nor set aside: " + ec.message());
+        throw std::runtime_error("settings store '" + path + "' cannot be read (" + why +
+                                 ") nor set aside: " + ec.message());
     }
     if (!moveJournal(path, aside) || (fs::rename(rebuilt, path, ec), ec))
         throw std::runtime_error("settings store '" + path + "': cannot move the recovered store '" + rebuilt +
@@ -492,13 +504,9 @@ std::unique_ptr<SettingsStore> SettingsStore::inMemory() {
     return std::unique_ptr<SettingsStore>(new SettingsStore(std::move(impl)));
 }
 
-int32_t SettingsStore::getInt(const std::string& key, int32_t def) const {
-    return impl_->get(key, "int", def);
-}
+int32_t SettingsStore::getInt(const std::string& key, int32_t def) const { return impl_->get(key, "int", def); }
 
-float SettingsStore::getFloat(const std::string& key, float def) const {
-    return impl_->get(key, "float", def);
-}
+float SettingsStore::getFloat(const std::string& key, float def) const { return impl_->get(key, "float", def); }
 
 std::string SettingsStore::getString(const std::string& key, const std::string& def) const {
     return impl_->get(key, "string", def);

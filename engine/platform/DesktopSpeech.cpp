@@ -77,7 +77,8 @@ EspeakCalls realEspeakCalls(const std::string& soname) {
             },
             [api](const std::string& text) {
                 if (*api)
-                    (*api)->espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+                    (*api)->espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                                         nullptr);
             },
             [api] {
                 if (*api) (*api)->espeak_Terminate();

@@ -8,20 +8,28 @@ namespace engine {
 
 const char* statusName(SavedGameStatus s) {
     switch (s) {
-        case SavedGameStatus::Success: return "Success";
-        case SavedGameStatus::NotSignedIn: return "NotSignedIn";
-        case SavedGameStatus::NotFound: return "NotFound";
-        case SavedGameStatus::InternalError: return "InternalError";
+        case SavedGameStatus::Success:
+            return "Success";
+        case SavedGameStatus::NotSignedIn:
+            return "NotSignedIn";
+        case SavedGameStatus::NotFound:
+            return "NotFound";
+        case SavedGameStatus::InternalError:
+            return "InternalError";
     }
     return "InternalError";
 }
 
 const char* statusName(SelectUIStatus s) {
     switch (s) {
-        case SelectUIStatus::SavedGameSelected: return "SavedGameSelected";
-        case SelectUIStatus::UserClosedUI: return "UserClosedUI";
-        case SelectUIStatus::NotSignedIn: return "NotSignedIn";
-        case SelectUIStatus::InternalError: return "InternalError";
+        case SelectUIStatus::SavedGameSelected:
+            return "SavedGameSelected";
+        case SelectUIStatus::UserClosedUI:
+            return "UserClosedUI";
+        case SelectUIStatus::NotSignedIn:
+            return "NotSignedIn";
+        case SelectUIStatus::InternalError:
+            return "InternalError";
     }
     return "InternalError";
 }
@@ -135,9 +143,12 @@ void RecordingGameServices::readSavedGame(const SavedGame& game, SavedDataDone d
     later([this, game, done = std::move(done)] {
         if (!done) return;
         auto it = savedData.find(game.name);
-        if (!signedIn) done(SavedGameStatus::NotSignedIn, {});
-        else if (it == savedData.end()) done(SavedGameStatus::Success, {});
-        else done(SavedGameStatus::Success, it->second);
+        if (!signedIn)
+            done(SavedGameStatus::NotSignedIn, {});
+        else if (it == savedData.end())
+            done(SavedGameStatus::Success, {});
+        else
+            done(SavedGameStatus::Success, it->second);
     });
 }
 

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 #include <map>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -35,14 +35,16 @@ void LogUrlOpener::open(const std::string& url) { log::info("url: open " + url);
 
 std::string languageNameForCode(const std::string& code) {
     static const std::map<std::string, std::string> names = {
-        {"en", "English"},   {"es", "Spanish"}, {"fr", "French"},   {"de", "German"},    {"ca", "Catalan"},
-        {"it", "Italian"},   {"pt", "Portuguese"}, {"nl", "Dutch"}, {"hu", "Hungarian"}, {"ru", "Russian"},
-        {"ro", "Romanian"},  {"pl", "Polish"},  {"th", "Thai"},     {"no", "Norwegian"}, {"nb", "Norwegian"},
-        {"nn", "Norwegian"}, {"ja", "Japanese"}, {"zh", "Chinese"}, {"ko", "Korean"},    {"sv", "Swedish"},
-        {"da", "Danish"},    {"fi", "Finnish"}, {"cs", "Czech"},    {"el", "Greek"},     {"tr", "Turkish"},
-        {"ar", "Arabic"},    {"he", "Hebrew"},  {"uk", "Ukrainian"}, {"bg", "Bulgarian"}, {"eu", "Basque"},
-        {"sk", "Slovak"},    {"id", "Indonesian"}, {"vi", "Vietnamese"}, {"af", "Afrikaans"}, {"be", "Belarusian"},
-        {"et", "Estonian"},  {"fo", "Faroese"}, {"is", "Icelandic"}, {"lv", "Latvian"},  {"lt", "Lithuanian"},
+        {"en", "English"},       {"es", "Spanish"},   {"fr", "French"},       {"de", "German"},
+        {"ca", "Catalan"},       {"it", "Italian"},   {"pt", "Portuguese"},   {"nl", "Dutch"},
+        {"hu", "Hungarian"},     {"ru", "Russian"},   {"ro", "Romanian"},     {"pl", "Polish"},
+        {"th", "Thai"},          {"no", "Norwegian"}, {"nb", "Norwegian"},    {"nn", "Norwegian"},
+        {"ja", "Japanese"},      {"zh", "Chinese"},   {"ko", "Korean"},       {"sv", "Swedish"},
+        {"da", "Danish"},        {"fi", "Finnish"},   {"cs", "Czech"},        {"el", "Greek"},
+        {"tr", "Turkish"},       {"ar", "Arabic"},    {"he", "Hebrew"},       {"uk", "Ukrainian"},
+        {"bg", "Bulgarian"},     {"eu", "Basque"},    {"sk", "Slovak"},       {"id", "Indonesian"},
+        {"vi", "Vietnamese"},    {"af", "Afrikaans"}, {"be", "Belarusian"},   {"et", "Estonian"},
+        {"fo", "Faroese"},       {"is", "Icelandic"}, {"lv", "Latvian"},      {"lt", "Lithuanian"},
         {"sr", "SerboCroatian"}, {"sl", "Slovenian"}, {"hr", "SerboCroatian"}};
     std::string c = code.substr(0, 2);
     for (auto& ch : c) ch = char(std::tolower(static_cast<unsigned char>(ch)));

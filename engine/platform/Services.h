@@ -84,9 +84,9 @@ inline constexpr int kSleepSystemDefault = -2;
 struct Services {
     PlatformKind kind = PlatformKind::Desktop;
     AppIdentity identity;
-    std::string dataPath;      // the app's private storage folder
-    std::string packagePath;   // the app package
-    std::string installerName; // the store that installed the app; empty on the desktop
+    std::string dataPath;       // the app's private storage folder
+    std::string packagePath;    // the app package
+    std::string installerName;  // the store that installed the app; empty on the desktop
     std::string systemLanguage = "English";
     Orientation screenOrientation = Orientation::Portrait;
     Orientation deviceOrientation = Orientation::Portrait;

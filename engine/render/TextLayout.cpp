@@ -60,8 +60,7 @@ size_t longestFit(const CodePoints& cps, size_t pos, size_t limit, int maxW, Tex
 }
 
 // Greedy: as many words (or Thai words) as fit; a word wider than the line breaks between clusters.
-void wrapParagraph(const CodePoints& cps, size_t pb, size_t pe, TextMeasure& m, int px, int wrapW,
-                   Layout& lay) {
+void wrapParagraph(const CodePoints& cps, size_t pb, size_t pe, TextMeasure& m, int px, int wrapW, Layout& lay) {
     if (wrapW <= 0 || pb == pe) {
         size_t e = trimEnd(cps, pb, pe);
         int w = e > pb ? m.width(cps, pb, e, px) : 0;

@@ -13,9 +13,7 @@ Component::~Component() {
 Engine& Component::engine() const { return owner_->scene()->engine(); }
 SceneHost& Component::host() const { return owner_->scene()->host(); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

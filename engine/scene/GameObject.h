@@ -1,5 +1,4 @@
 #pragma once
-#include "engine/scene/TreeVersion.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +6,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TreeVersion.h"
 
 namespace engine {
 

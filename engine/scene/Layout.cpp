@@ -15,13 +15,20 @@ void readRect(RectTransform& r, const json& j, LoadContext& ctx) {
     ctx.field = "rect";
     if (!j.is_object()) ctx.fail("expected an object");
     for (auto& [k, v] : j.items()) {
-        if (k == "anchorMin") readJson(r.anchorMin, v, ctx);
-        else if (k == "anchorMax") readJson(r.anchorMax, v, ctx);
-        else if (k == "pivot") readJson(r.pivot, v, ctx);
-        else if (k == "pos") readJson(r.pos, v, ctx);
-        else if (k == "size") readJson(r.size, v, ctx);
-        else if (k == "scale") readJson(r.scale, v, ctx);
-        else if (k == "z") readJson(r.z, v, ctx);
+        if (k == "anchorMin")
+            readJson(r.anchorMin, v, ctx);
+        else if (k == "anchorMax")
+            readJson(r.anchorMax, v, ctx);
+        else if (k == "pivot")
+            readJson(r.pivot, v, ctx);
+        else if (k == "pos")
+            readJson(r.pos, v, ctx);
+        else if (k == "size")
+            readJson(r.size, v, ctx);
+        else if (k == "scale")
+            readJson(r.scale, v, ctx);
+        else if (k == "z")
+            readJson(r.z, v, ctx);
         else if (k == "stretch") {
             bool s = false;
             readJson(s, v, ctx);
@@ -30,7 +37,8 @@ void readRect(RectTransform& r, const json& j, LoadContext& ctx) {
                 r.anchorMax = {1, 1};
                 r.size = {0, 0};
             }
-        } else ctx.fail("unknown key '" + k + "'");
+        } else
+            ctx.fail("unknown key '" + k + "'");
     }
     ctx.field.clear();
 }
@@ -56,17 +64,22 @@ std::unique_ptr<GameObject> build(const json& j, LoadContext& ctx, const std::st
             ctx.field = "active";
             readJson(a, v, ctx);
             go->setActiveSelfSilently(a);
-        } else if (k == "rect") readRect(go->rect(), v, ctx);
-        else if (k == "components") comps = &v;
-        else if (k == "children") kids = &v;
-        else ctx.fail("unknown key '" + k + "'");
+        } else if (k == "rect")
+            readRect(go->rect(), v, ctx);
+        else if (k == "components")
+            comps = &v;
+        else if (k == "children")
+            kids = &v;
+        else
+            ctx.fail("unknown key '" + k + "'");
         ctx.field.clear();
     }
     if (comps) {
         if (!comps->is_array()) ctx.fail("\"components\" must be a list");
         for (auto& cj : *comps) {
             ctx.objectPath = path;
-            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) ctx.fail("a component needs a \"type\"");
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                ctx.fail("a component needs a \"type\"");
             std::string type = cj["type"].get<std::string>();
             const TypeInfo* ti = ComponentRegistry::instance().find(type);
             if (!ti) ctx.fail("unknown component '" + type + "'");

@@ -11,8 +11,8 @@ class Scene;
 
 // Strict reader of the JSON layouts of scenes and templates:
 // {"objects": [{"name": "Canvas", "tag": "", "active": true,
-//               "rect": {"anchorMin": [0,0], "anchorMax": [1,1], "pivot": [0.5,0.5], "pos": [0,0], "size": [0,0], "scale": [1,1]},
-//               "components": [{"type": "Image", "color": "#ffffff"}], "children": [...]}]}
+//               "rect": {"anchorMin": [0,0], "anchorMax": [1,1], "pivot": [0.5,0.5], "pos": [0,0], "size": [0,0],
+//               "scale": [1,1]}, "components": [{"type": "Image", "color": "#ffffff"}], "children": [...]}]}
 // References are paths from the file's top-level objects ("Canvas/Panel/ButtonOK").
 namespace layout {
 

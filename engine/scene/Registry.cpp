@@ -73,8 +73,9 @@ int32_t layoutInt32(const json& j, LoadContext& ctx) {
     // The JSON reader keeps what the text says (64 bits, signed or not); a cast would wrap it.
     const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
                                              : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
-    if (!fits) ctx.fail("the integer " + j.dump() + " is out of range (" + std::to_string(INT32_MIN) + " to " +
-                        std::to_string(INT32_MAX) + ")");
+    if (!fits)
+        ctx.fail("the integer " + j.dump() + " is out of range (" + std::to_string(INT32_MIN) + " to " +
+                 std::to_string(INT32_MAX) + ")");
     return int32_t(j.get<int64_t>());
 }
 
@@ -142,7 +143,9 @@ void readJson(VAlign& v, const json& j, LoadContext& ctx) {
 }
 void readJson(FillMethod& v, const json& j, LoadContext& ctx) {
     readEnum(v, j, ctx,
-             {{"none", FillMethod::None}, {"horizontal", FillMethod::Horizontal}, {"vertical", FillMethod::Vertical},
+             {{"none", FillMethod::None},
+              {"horizontal", FillMethod::Horizontal},
+              {"vertical", FillMethod::Vertical},
               {"radial360", FillMethod::Radial360}});
 }
 
@@ -170,7 +173,8 @@ void FieldTraits<Event>::read(Event& out, const json& j, LoadContext& ctx) {
         if (!c.is_object() || !c.contains("target") || !c.contains("component") || !c.contains("method"))
             ctx.fail("a call needs \"target\", \"component\" and \"method\"");
         for (auto& [k, v] : c.items()) {
-            if (k != "target" && k != "component" && k != "method" && k != "arg") ctx.fail("unknown key '" + k + "' in a call");
+            if (k != "target" && k != "component" && k != "method" && k != "arg")
+                ctx.fail("unknown key '" + k + "' in a call");
             if (k != "arg" && !v.is_string()) ctx.fail("a call's \"" + k + "\" must be a string");
         }
         std::string path = c["target"].get<std::string>(), type = c["component"].get<std::string>(),

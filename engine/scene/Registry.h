@@ -133,11 +133,16 @@ Ref<T> remapRef(const Ref<T>& r, const CloneMap& m) {
     T* p = r.get();
     if (!p) return {};
     const Object* key = nullptr;
-    if constexpr (std::is_base_of_v<Object, T>) key = p; else key = dynamic_cast<const Object*>(p);
+    if constexpr (std::is_base_of_v<Object, T>)
+        key = p;
+    else
+        key = dynamic_cast<const Object*>(p);
     auto it = m.find(key);
     if (it == m.end()) return r;
-    if constexpr (std::is_base_of_v<Object, T>) return Ref<T>(static_cast<T*>(it->second));
-    else return Ref<T>(dynamic_cast<T*>(it->second));
+    if constexpr (std::is_base_of_v<Object, T>)
+        return Ref<T>(static_cast<T*>(it->second));
+    else
+        return Ref<T>(dynamic_cast<T*>(it->second));
 }
 
 template <class T>
@@ -181,14 +186,14 @@ public:
     template <class T, class Owner>
     Fields& field(const char* name, T Owner::*member) {
         static_assert(std::is_base_of_v<Owner, C>);
-        t_.fields.push_back(FieldDef{
-            name,
-            [member](Component& c, const json& j, LoadContext& ctx) {
-                FieldTraits<T>::read(static_cast<C&>(c).*member, j, ctx);
-            },
-            [member](const Component& s, Component& d, const CloneMap& m) {
-                FieldTraits<T>::copy(static_cast<const C&>(s).*member, static_cast<C&>(d).*member, m);
-            }});
+        t_.fields.push_back(FieldDef{name,
+                                     [member](Component& c, const json& j, LoadContext& ctx) {
+                                         FieldTraits<T>::read(static_cast<C&>(c).*member, j, ctx);
+                                     },
+                                     [member](const Component& s, Component& d, const CloneMap& m) {
+                                         FieldTraits<T>::copy(static_cast<const C&>(s).*member,
+                                                              static_cast<C&>(d).*member, m);
+                                     }});
         return *this;
     }
     // Inherits the fields and methods of a registered base type.
@@ -206,31 +211,32 @@ public:
     }
     template <class Owner>
     Fields& method(const char* name, void (Owner::*fn)(int)) {
-        t_.methods.push_back({name, ArgKind::Int, [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<int>()); }});
+        t_.methods.push_back(
+            {name, ArgKind::Int, [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<int>()); }});
         return *this;
     }
     template <class Owner>
     Fields& method(const char* name, void (Owner::*fn)(float)) {
-        t_.methods.push_back({name, ArgKind::Float, [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<float>()); }});
+        t_.methods.push_back(
+            {name, ArgKind::Float, [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<float>()); }});
         return *this;
     }
     template <class Owner>
     Fields& method(const char* name, void (Owner::*fn)(bool)) {
-        t_.methods.push_back({name, ArgKind::Bool, [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<bool>()); }});
+        t_.methods.push_back(
+            {name, ArgKind::Bool, [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<bool>()); }});
         return *this;
     }
     template <class Owner>
     Fields& method(const char* name, void (Owner::*fn)(const std::string&)) {
-        t_.methods.push_back({name, ArgKind::String, [fn](Component& c, const json& a) {
-                                  (static_cast<C&>(c).*fn)(a.get<std::string>());
-                              }});
+        t_.methods.push_back({name, ArgKind::String,
+                              [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<std::string>()); }});
         return *this;
     }
     template <class Owner>
     Fields& method(const char* name, void (Owner::*fn)(std::string)) {
-        t_.methods.push_back({name, ArgKind::String, [fn](Component& c, const json& a) {
-                                  (static_cast<C&>(c).*fn)(a.get<std::string>());
-                              }});
+        t_.methods.push_back({name, ArgKind::String,
+                              [fn](Component& c, const json& a) { (static_cast<C&>(c).*fn)(a.get<std::string>()); }});
         return *this;
     }
 
@@ -254,8 +260,8 @@ bool registerComponent(const char* name, void (*describe)(Fields<C>&)) {
 #define LUMETTO_CAT2(a, b) a##b
 #define LUMETTO_CAT(a, b) LUMETTO_CAT2(a, b)
 // Registers a component type under its class name; the body describes its layout fields with `f`.
-#define LUMETTO_COMPONENT(C)                                                                    \
-    static void LUMETTO_CAT(describe_, C)(::engine::Fields<C> & f);                             \
-    [[maybe_unused]] static const bool LUMETTO_CAT(registered_, C) =                            \
-        ::engine::registerComponent<C>(#C, &LUMETTO_CAT(describe_, C));                         \
+#define LUMETTO_COMPONENT(C)                                            \
+    static void LUMETTO_CAT(describe_, C)(::engine::Fields<C> & f);     \
+    [[maybe_unused]] static const bool LUMETTO_CAT(registered_, C) =    \
+        ::engine::registerComponent<C>(#C, &LUMETTO_CAT(describe_, C)); \
     static void LUMETTO_CAT(describe_, C)([[maybe_unused]] ::engine::Fields<C> & f)

@@ -87,10 +87,18 @@ void Scheduler::step() {
         const WaitState& w = t->wait;
         bool due = false;
         switch (w.kind) {
-            case WaitState::Kind::None: due = true; break;
-            case WaitState::Kind::Frame: due = frame_ > w.frame; break;
-            case WaitState::Kind::Seconds: due = frame_ > w.frame && waitPassed(w.since, w.length, now_); break;
-            case WaitState::Kind::Signal: due = w.signal && *w.signal; break;
+            case WaitState::Kind::None:
+                due = true;
+                break;
+            case WaitState::Kind::Frame:
+                due = frame_ > w.frame;
+                break;
+            case WaitState::Kind::Seconds:
+                due = frame_ > w.frame && waitPassed(w.since, w.length, now_);
+                break;
+            case WaitState::Kind::Signal:
+                due = w.signal && *w.signal;
+                break;
         }
         if (due) resume(t);
     }

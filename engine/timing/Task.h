@@ -16,8 +16,8 @@ struct TaskState;
 // What a suspended sequence waits for.
 struct WaitState {
     enum class Kind { None, Frame, Seconds, Signal } kind = Kind::None;
-    uint64_t frame = 0;     // resume on a frame after this one
-    Ticks since = 0, length = 0;  // Seconds: on the game clock
+    uint64_t frame = 0;                  // resume on a frame after this one
+    Ticks since = 0, length = 0;         // Seconds: on the game clock
     std::shared_ptr<const bool> signal;  // Signal: set by whoever completes the wait (an HTTP answer)
 };
 
@@ -29,7 +29,7 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
-        TaskState* state = nullptr;           // the running sequence this frame belongs to
+        TaskState* state = nullptr;            // the running sequence this frame belongs to
         std::coroutine_handle<> continuation;  // the sequence awaiting this one
         std::exception_ptr error;
 
@@ -87,7 +87,7 @@ struct TaskState {
     Task::Handle handle;  // the outermost sequence
     Task::Handle leaf;    // the innermost sequence, the one that waits
     WaitState wait;
-    std::string owner;    // "Type on object path", for the log
+    std::string owner;  // "Type on object path", for the log
     bool running = false;
     bool cancelled = false;
     bool done() const { return !handle || handle.done(); }
@@ -112,7 +112,7 @@ public:
 
     // Runs it at once up to its first wait. owner names it in the log when it fails.
     TaskHandle start(Task task, std::string owner = {});
-    void step();                   // resumes every sequence whose wait has passed
+    void step();  // resumes every sequence whose wait has passed
     void killAll();
     size_t pending() const;
 

@@ -7,10 +7,10 @@ namespace engine {
 
 // The clocks of the running frame, kept by the engine.
 struct Time {
-    Ticks ticks = 0;               // the game clock, in whole ticks; `time` is derived from it
+    Ticks ticks = 0;  // the game clock, in whole ticks; `time` is derived from it
     Ticks unscaledTicks = 0;
-    double time = 0;               // the game clock in seconds: scaled
-    double deltaTime = 0;          // this frame, scaled (the fixed step inside fixedUpdate)
+    double time = 0;       // the game clock in seconds: scaled
+    double deltaTime = 0;  // this frame, scaled (the fixed step inside fixedUpdate)
     double unscaledTime = 0;
     double unscaledDeltaTime = 0;
     double fixedDeltaTime = 0.02;

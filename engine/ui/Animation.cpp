@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
-#include "engine/scene/SceneHost.h"
-#include "engine/timing/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/timing/Time.h"
 #include "engine/ui/Graphics.h"
 
 namespace engine {
@@ -37,9 +37,12 @@ void Animation::restore() {
     if (!captured_) return;
     GameObject& g = gameObject();
     for (auto& tr : tracks) {
-        if (tr.property == "scale") g.rect().scale = restScale_;
-        else if (tr.property == "x" || tr.property == "y") g.rect().pos = restPos_;
-        else if (auto* i = g.getComponent<Image>(); i && (tr.property == "alpha" || tr.property.size() == 1)) i->color = restImage_;
+        if (tr.property == "scale")
+            g.rect().scale = restScale_;
+        else if (tr.property == "x" || tr.property == "y")
+            g.rect().pos = restPos_;
+        else if (auto* i = g.getComponent<Image>(); i && (tr.property == "alpha" || tr.property.size() == 1))
+            i->color = restImage_;
         if (auto* t = g.getComponent<Text>(); t && tr.property == "alpha") t->color = restText_;
     }
     captured_ = false;
@@ -68,7 +71,8 @@ void Animation::update() {
     if (!playing_) return;
     t_ += float(host().time().deltaTime);
     if (t_ >= duration) {
-        if (loop && duration > 0) t_ = std::fmod(t_, duration);
+        if (loop && duration > 0)
+            t_ = std::fmod(t_, duration);
         else {
             apply(duration);
             playing_ = false;
@@ -83,9 +87,12 @@ void Animation::apply(float t) {
     GameObject& g = gameObject();
     for (auto& tr : tracks) {
         float v = tr.sample(t);
-        if (tr.property == "scale") g.rect().scale = {restScale_.x * v, restScale_.y * v};
-        else if (tr.property == "x") g.rect().pos.x = restPos_.x + v;
-        else if (tr.property == "y") g.rect().pos.y = restPos_.y + v;
+        if (tr.property == "scale")
+            g.rect().scale = {restScale_.x * v, restScale_.y * v};
+        else if (tr.property == "x")
+            g.rect().pos.x = restPos_.x + v;
+        else if (tr.property == "y")
+            g.rect().pos.y = restPos_.y + v;
         else if (tr.property == "alpha") {
             if (auto* i = g.getComponent<Image>()) i->color.a = v;
             if (auto* tx = g.getComponent<Text>()) tx->color.a = v;
@@ -139,7 +146,9 @@ LUMETTO_COMPONENT(Animation) {
 }
 
 LUMETTO_COMPONENT(AudioSource) {
-    f.field("clip", &AudioSource::clip).field("volume", &AudioSource::volume).field("playOnAwake", &AudioSource::playOnAwake);
+    f.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("playOnAwake", &AudioSource::playOnAwake);
 }
 
 }  // namespace engine

@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Types.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Transform.h"
-#include "engine/render/Types.h"
 
 namespace engine {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/scene/SceneHost.h"
-#include "engine/timing/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneHost.h"
+#include "engine/timing/Time.h"
 
 namespace engine {
 

@@ -37,7 +37,8 @@ void CanvasFinish::onEnable() {
     const int32_t bestBefore = GamePref::getBestScore();
     const int32_t mode = GamePref::getGameMode();
     if (textHeadline) textHeadline->setText(headlineText(score, level, bestBefore));
-    if (textTopic) textTopic->setText(Idioma::getText(mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode) : "topic_all"));
+    if (textTopic)
+        textTopic->setText(Idioma::getText(mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode) : "topic_all"));
     if (imageTopic)
         for (auto* tile : engine().scene()->activeComponents<FinishPointsTemes>())
             if (tile->tema == mode && tile->imageTema) imageTopic->sprite = tile->imageTema->sprite;

@@ -19,7 +19,7 @@ class CoinBurst {
 public:
     // The objects a burst works with, as the granting component holds them.
     struct Parts {
-        std::string coinEffectPref;                    // coin template, carries a CoinEffect
+        std::string coinEffectPref;                     // coin template, carries a CoinEffect
         engine::Ref<engine::GameObject> coinsNewCoins;  // launch point; coins start there, as its children
         engine::Ref<engine::GameObject> coinsUpMeter;   // the counter they fly to
         engine::Ref<engine::GameObject> paquetCoin;     // the bag, hidden at the end
@@ -39,7 +39,8 @@ public:
     static engine::Task run(Parts parts, Pace pace, std::function<int()> coinCount);
     // One coin from the template under the launch point, flying to the counter; null when the
     // template cannot be made.
-    static CoinEffect* launchCoin(const Parts& parts, engine::GameObject& launchPoint, std::optional<double> flightTime);
+    static CoinEffect* launchCoin(const Parts& parts, engine::GameObject& launchPoint,
+                                  std::optional<double> flightTime);
 
     // Starts a grant of `coins`: they are recorded as in flight, so a process that ends before they
     // are paid pays them at its next start (recover); returns the coins granted, for payRest.

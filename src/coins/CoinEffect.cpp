@@ -1,18 +1,16 @@
 #include "coins/CoinEffect.h"
 
-#include "coins/CoinBurst.h"
-
-#include "game/StringUtil.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 
+#include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
+#include "game/StringUtil.h"
 #include "shell/ComponentSo.h"
 
 void CoinEffect::StartLerping() {
@@ -38,8 +36,7 @@ void CoinEffect::StartLerping() {
 void CoinEffect::fixedUpdate() {
     if (!isLerping) return;
     // A flight of no length lands on its first step instead of dividing by zero.
-    const double t =
-        timeTakenDuringLerp > 0 ? (engine().time().time - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
+    const double t = timeTakenDuringLerp > 0 ? (engine().time().time - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
     const bool landed = timeTakenDuringLerp <= 0 || engine().time().passed(_timeStartedLerping, timeTakenDuringLerp);
     const float c = landed ? 1.f : float(std::clamp(t, 0.0, 1.0));
     setWorldPosition(gameObject(), engine::Vec2{_startPosition.x + (_endPosition.x - _startPosition.x) * c,

@@ -11,8 +11,7 @@ void CoinsEffect::start() {
 
 engine::Task CoinsEffect::createCoinsEffect() {
     return CoinBurst::run({coinEffectPref, coinsNewCoins, coinsUpMeter, paquetCoin, textCoinDown},
-                          {kFlightTime, kSpacing, kFirstWait, kFinalWait},
-                          [] { return DailyCoinsManager::coinsToUp; });
+                          {kFlightTime, kSpacing, kFirstWait, kFinalWait}, [] { return DailyCoinsManager::coinsToUp; });
 }
 
 LUMETTO_COMPONENT(CoinsEffect) {

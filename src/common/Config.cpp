@@ -7,9 +7,7 @@ nlohmann::json& values() {
 }
 }  // namespace
 
-void Config::load(const nlohmann::json& base) {
-    values() = base.is_object() ? base : nlohmann::json::object();
-}
+void Config::load(const nlohmann::json& base) { values() = base.is_object() ? base : nlohmann::json::object(); }
 void Config::overrideWith(const nlohmann::json& o) {
     if (!o.is_object()) return;
     for (auto& [k, v] : o.items()) values()[k] = v;

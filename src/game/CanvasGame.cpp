@@ -57,8 +57,10 @@ void CanvasGame::update() {
     // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
     const engine::Input& in = engine().input();
     ButtonAnswer* keyed = nullptr;
-    if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left)) keyed = buttonAnswer1.get();
-    else if (in.keyDown(engine::Key::Digit2) || in.keyDown(engine::Key::Right)) keyed = buttonAnswer2.get();
+    if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left))
+        keyed = buttonAnswer1.get();
+    else if (in.keyDown(engine::Key::Digit2) || in.keyDown(engine::Key::Right))
+        keyed = buttonAnswer2.get();
     if (keyed && keyReachesButton(keyed->gameObject()))
         if (auto* b = keyed->gameObject().getComponent<engine::Button>()) b->press();
     if (timer && timer->isTimeFinish && !enterFinish) {
@@ -171,13 +173,17 @@ void CanvasGame::pintarSelectorPreguntaActual() {
     auto anims = markAnimations();
     for (int i = 0; i < nivellMax && i < int(images.size()); ++i) {
         engine::Color c;
-        if (i < a - 1) c = colorPassat;
+        if (i < a - 1)
+            c = colorPassat;
         else if (i == a - 1) {
             c = colorActual;
             if (i < int(anims.size())) anims[size_t(i)]->play();
-        } else if (i < b - 1) c = colorPassatAntic;
-        else if (i == b - 1) c = colorMaxim;
-        else c = colorPerDesbloquejar;
+        } else if (i < b - 1)
+            c = colorPassatAntic;
+        else if (i == b - 1)
+            c = colorMaxim;
+        else
+            c = colorPerDesbloquejar;
         images[size_t(i)]->color = c;
         // The number stays readable on every mark colour.
         if (auto* number = images[size_t(i)]->gameObject().getComponentInChildren<engine::Text>())

@@ -48,7 +48,7 @@ public:
     engine::Ref<engine::Button> buttonMoreTimePregunta;
     engine::Ref<engine::GameObject> addedTimeGeneral;
     engine::Ref<engine::GameObject> addedTimePregunta;
-    engine::Color colorTextLight{1, 1, 1, 1};          // ladder numbers on dark marks
+    engine::Color colorTextLight{1, 1, 1, 1};             // ladder numbers on dark marks
     engine::Color colorTextDark{0.09f, 0.13f, 0.29f, 1};  // and on light ones
 
     // State.
@@ -58,7 +58,7 @@ public:
     Timer* timer = nullptr;
     int32_t correctAnswer = 0;
     std::vector<std::string> preguntes;  // position L - 1 holds the line of level L
-    int32_t levelShown_ = 0;              // the level whose question is on screen
+    int32_t levelShown_ = 0;             // the level whose question is on screen
     bool finishGlobalTime = false;
     bool enterFinish = false;
     bool esCorrecte = false;
@@ -103,6 +103,6 @@ private:
     unsigned tooSlowShown_ = 0, addedGeneralShown_ = 0, addedPreguntaShown_ = 0;
     std::vector<engine::Image*> marks() const;
     std::vector<engine::Animation*> markAnimations() const;
-    bool lineShown_ = true;       // the current line could be shown (it has all five fields)
-    bool timeoutHandled_ = false; // the question countdown's run-out has started its sequence
+    bool lineShown_ = true;        // the current line could be shown (it has all five fields)
+    bool timeoutHandled_ = false;  // the question countdown's run-out has started its sequence
 };

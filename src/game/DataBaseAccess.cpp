@@ -1,16 +1,15 @@
 #include "game/DataBaseAccess.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "common/Logs.h"
 #include "common/Platform.h"
@@ -93,8 +92,10 @@ bool DataBaseAccess::Connection::fileAtFault(int extendedCode) {
         case SQLITE_NOTADB:
         case SQLITE_ERROR:  // on a fixed query: no such table or column
             return true;
-        case SQLITE_IOERR: return extendedCode == SQLITE_IOERR_SHORT_READ;  // the file ends early
-        default: return false;
+        case SQLITE_IOERR:
+            return extendedCode == SQLITE_IOERR_SHORT_READ;  // the file ends early
+        default:
+            return false;
     }
 }
 
@@ -113,9 +114,14 @@ DataBaseAccess::Row readRow(sqlite3_stmt* stmt) {
     for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
         DataBaseAccess::Value v;
         switch (sqlite3_column_type(stmt, i)) {
-            case SQLITE_INTEGER: v = static_cast<int64_t>(sqlite3_column_int64(stmt, i)); break;
-            case SQLITE_FLOAT: v = sqlite3_column_double(stmt, i); break;
-            case SQLITE_NULL: break;
+            case SQLITE_INTEGER:
+                v = static_cast<int64_t>(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                v = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_NULL:
+                break;
             default: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
                 v = std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(stmt, i)));
@@ -170,7 +176,8 @@ std::optional<DataBaseAccess::QuestionRow> DataBaseAccess::Connection::row(int64
     if (!byId_) {
         // Only the columns the draw reads: a missing one fails here, as a broken file.
         const std::string sql = "select solucio, dificultat, pregunta, resposta1 from " + TAULA + " where rowid = ?1";
-        if (int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &byId_, nullptr); rc != SQLITE_OK)
+        if (int rc = sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &byId_, nullptr);
+            rc != SQLITE_OK)
             fail(rc);
     }
     struct Reset {
@@ -184,9 +191,11 @@ std::optional<DataBaseAccess::QuestionRow> DataBaseAccess::Connection::row(int64
     // The same checks as for a row read by name: text or NULL for the texts, a 32-bit integer for the level.
     const auto text = [this](int i, const char* name) {
         switch (sqlite3_column_type(byId_, i)) {
-            case SQLITE_NULL: return std::string();
+            case SQLITE_NULL:
+                return std::string();
             case SQLITE_INTEGER:
-            case SQLITE_FLOAT: throw std::runtime_error(std::string("column '") + name + "' is not text");
+            case SQLITE_FLOAT:
+                throw std::runtime_error(std::string("column '") + name + "' is not text");
             default: {
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(byId_, i));
                 return std::string(p ? p : "", static_cast<size_t>(sqlite3_column_bytes(byId_, i)));
@@ -216,9 +225,9 @@ void DataBaseAccess::Connection::check() {
         throw Unreadable("'" + path_ + "' fails its integrity check" +
                          (verdict.empty() ? "" : ": " + readText(verdict.front(), "quick_check")));
     std::vector<std::string> missing = {"tema", "tematrivial", "dificultat", "pregunta", "solucio", "resposta1"};
-    for (const Row& c : query("PRAGMA table_info(" + TAULA + ")"))
-        std::erase(missing, readText(c, "name"));
-    if (!missing.empty()) throw Unreadable("'" + path_ + "' has no table " + TAULA + " with a column " + missing.front());
+    for (const Row& c : query("PRAGMA table_info(" + TAULA + ")")) std::erase(missing, readText(c, "name"));
+    if (!missing.empty())
+        throw Unreadable("'" + path_ + "' has no table " + TAULA + " with a column " + missing.front());
     if (query("select 1 from " + TAULA + " limit 1").empty()) throw Unreadable("'" + path_ + "' holds no question");
 }
 
@@ -235,7 +244,9 @@ void DataBaseAccess::Connection::holdRead() {
 std::string DataBaseAccess::getName() { return engine::utf8::toUpper(Idioma::getIdioma()); }
 std::string DataBaseAccess::getDBName() { return getName() + ".rar"; }
 std::string DataBaseAccess::getDBNameZip() { return getName() + ".zip"; }
-std::string DataBaseAccess::getDBInstallPath() { return engine::Engine::current().services().dataPath + "/" + getDBName(); }
+std::string DataBaseAccess::getDBInstallPath() {
+    return engine::Engine::current().services().dataPath + "/" + getDBName();
+}
 std::string DataBaseAccess::getDBInstallPathZip() {
     return engine::Engine::current().services().dataPath + "/" + getDBNameZip();
 }
@@ -286,11 +297,16 @@ std::string DataBaseAccess::getDificultatWhere(int id) {
 
 int DataBaseAccess::getTemaBDD(int tema) {
     switch (tema) {
-        case GamePref::TEMA_3_HISTORIA: return 4;
-        case GamePref::TEMA_4_ENTRETENIMIENTO: return 3;
-        case GamePref::TEMA_5_GEOGRAFIA: return 6;
-        case GamePref::TEMA_6_ESPORTS: return 5;
-        default: return tema;
+        case GamePref::TEMA_3_HISTORIA:
+            return 4;
+        case GamePref::TEMA_4_ENTRETENIMIENTO:
+            return 3;
+        case GamePref::TEMA_5_GEOGRAFIA:
+            return 6;
+        case GamePref::TEMA_6_ESPORTS:
+            return 5;
+        default:
+            return tema;
     }
 }
 
@@ -342,9 +358,9 @@ DataBaseAccess::FileStamp fileStamp(const std::string& path) {
 }  // namespace
 
 struct OpenPack {
-    std::string path;      // the installed file
-    std::string language;  // the language it serves
-    std::string name;      // the pack's: the language's, or English's when none is shipped for it
+    std::string path;                 // the installed file
+    std::string language;             // the language it serves
+    std::string name;                 // the pack's: the language's, or English's when none is shipped for it
     DataBaseAccess::FileStamp stamp;  // when opened
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
@@ -390,7 +406,8 @@ std::string DataBaseAccess::getPackName() {
         shipped = !pkg || pkg->has("assets/" + getDBNameZip());
     }
     if (shipped) return name;
-    engine::log::warn("no question pack for language code '" + Idioma::getIdioma() + "'; questions come from the English pack");
+    engine::log::warn("no question pack for language code '" + Idioma::getIdioma() +
+                      "'; questions come from the English pack");
     return "EN";
 }
 
@@ -403,7 +420,8 @@ void DataBaseAccess::installDB(const std::string& name) {
     fs::remove_all(staging, ignored);  // what a killed install left
 
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
-        auto result = engine::extractAll(engine::Engine::current().services().packagePath + "/assets/" + name + ".zip", staging);
+        auto result =
+            engine::extractAll(engine::Engine::current().services().packagePath + "/assets/" + name + ".zip", staging);
         if (!result.ok) {
             fs::remove_all(staging, ignored);
             throw std::runtime_error(result.error);
@@ -420,7 +438,8 @@ void DataBaseAccess::installDB(const std::string& name) {
         engine::log::error(response.error);
     } else {
         std::ofstream out(zipPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(response.body.data()), static_cast<std::streamsize>(response.body.size()));
+        out.write(reinterpret_cast<const char*>(response.body.data()),
+                  static_cast<std::streamsize>(response.body.size()));
         out.close();
         if (!out) {
             removeIfPresent(zipPath);
@@ -526,7 +545,9 @@ void DataBaseAccess::GetQuestion(int nivell) {
             std::string where = query.substr(0, query.find(" ORDER BY RANDOM()"));
             auto found = pack.ids.find(where);
             if (found == pack.ids.end())
-                found = pack.ids.emplace(where, pack.connection->ids("select rowid" + where.substr(where.find(" from ")))).first;
+                found =
+                    pack.ids.emplace(where, pack.connection->ids("select rowid" + where.substr(where.find(" from "))))
+                        .first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
             auto row = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
@@ -556,8 +577,7 @@ void DataBaseAccess::GetQuestion(int nivell) {
         }
         if (draw >= MAX_DRAWS) {
             engine::log::warn("GetQuestion: every right answer drawn for level " + std::to_string(nivell) +
-                              " was asked already; after " + std::to_string(MAX_DRAWS) +
-                              " draws the last one is kept");
+                              " was asked already; after " + std::to_string(MAX_DRAWS) + " draws the last one is kept");
             return;
         }
     }

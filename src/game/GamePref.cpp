@@ -17,7 +17,9 @@ std::string GamePref::keyBestLevel() {
     return "LEVEL" + m + m + Idioma::getIdioma();
 }
 // The doubled mode, wrapped as stored data is, then the language.
-std::string GamePref::keyBestScore(int32_t game) { return std::to_string(wrapInt32(int64_t(game) * 2)) + Idioma::getIdioma(); }
+std::string GamePref::keyBestScore(int32_t game) {
+    return std::to_string(wrapInt32(int64_t(game) * 2)) + Idioma::getIdioma();
+}
 
 int32_t GamePref::getGameMode() { return Prefs::getInt("game_mode", 0); }
 void GamePref::saveGameMode(int32_t gamemode) { Prefs::setInt("game_mode", gamemode); }

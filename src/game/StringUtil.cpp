@@ -1,7 +1,6 @@
 #include "game/StringUtil.h"
 
 #include <charconv>
-
 #include <stdexcept>
 
 #include "BuildConfig.h"
@@ -27,7 +26,8 @@ std::vector<uint8_t> parseSalt(const char* hex) {
     const std::string h(hex);
     if (h.size() != 16) throw std::logic_error("cipher salt must be 16 hexadecimal digits");
     std::vector<uint8_t> out;
-    for (size_t i = 0; i < h.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(h.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i < h.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoul(h.substr(i, 2), nullptr, 16)));
     return out;
 }
 }  // namespace
@@ -54,7 +54,9 @@ std::string StringUtil::firtsCapital(const std::string& s) {
 std::string StringUtil::deleteFinalDOT(const std::string& s) {
     if (s.empty()) return "";
     std::string t = engine::utf8::trim(s);
-    auto endsWith = [&](std::string_view tail) { return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0; };
+    auto endsWith = [&](std::string_view tail) {
+        return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
+    };
     if (endsWith("...")) return t;
     if (endsWith("..")) return t.substr(0, t.size() - 2);
     if (endsWith(".")) return t.substr(0, t.size() - 1);
@@ -64,7 +66,8 @@ std::string StringUtil::deleteFinalDOT(const std::string& s) {
 std::vector<std::string> StringUtil::split(const std::string& s, char sep) {
     std::vector<std::string> out;
     size_t from = 0;
-    for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(s.substr(from, at - from));
+    for (size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + 1)
+        out.push_back(s.substr(from, at - from));
     out.push_back(s.substr(from));
     return out;
 }

@@ -12,9 +12,9 @@
 
 std::vector<DialogChangeLanguage::idioma> DialogChangeLanguage::languages() {
     // "Pусский" starts with a Latin P; "Portugues" has no accent.
-    return {{"es", "Español"}, {"en", "English"},  {"fr", "Français"}, {"it", "Italiano"}, {"de", "Deutsch"},
-            {"pt", "Portugues"}, {"ru", "Pусский"}, {"hu", "Magyar"},  {"ca", "Català"},  {"ro", "Românesc"},
-            {"pl", "Polski"},  {"nl", "Nederlands"}, {"th", "ไทย"},     {"no", "Norsk"}};
+    return {{"es", "Español"},   {"en", "English"},    {"fr", "Français"}, {"it", "Italiano"}, {"de", "Deutsch"},
+            {"pt", "Portugues"}, {"ru", "Pусский"},    {"hu", "Magyar"},   {"ca", "Català"},   {"ro", "Românesc"},
+            {"pl", "Polski"},    {"nl", "Nederlands"}, {"th", "ไทย"},      {"no", "Norsk"}};
 }
 
 engine::GameObject* DialogChangeLanguage::dialog() const {
@@ -82,7 +82,8 @@ void DialogChangeLanguage::setButtonAction(const std::string& idioma) {
     if (auto* tts = TextToSpeechZorvan::instance()) tts->inicializeSpeaker();
     Logs::info("changeIdioma() " + Idioma::getIdioma());
     setFlag();
-    if (engine::GameObject* d = dialog(); d && d->activeInHierarchy()) DialogShown::notify(gameObject());  // the new choice
+    if (engine::GameObject* d = dialog(); d && d->activeInHierarchy())
+        DialogShown::notify(gameObject());  // the new choice
 }
 
 void DialogChangeLanguage::setButtonsColor() {

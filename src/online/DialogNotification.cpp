@@ -124,7 +124,9 @@ int64_t DialogNotification::getTicks() {
     return 0;
 }
 
-void DialogNotification::saveTicks() { Prefs::setString(kTicksKey, std::to_string(DailyCoinsManager::midnightTicks(now()))); }
+void DialogNotification::saveTicks() {
+    Prefs::setString(kTicksKey, std::to_string(DailyCoinsManager::midnightTicks(now())));
+}
 void DialogNotification::resetTicks() { Prefs::setString(kTicksKey, "0"); }
 
 bool DialogNotification::isFirstOpenApp() { return Prefs::getInt(kFirstOpenKey, 0) == 0; }
@@ -146,8 +148,8 @@ void DialogNotification::showLogError(const std::string& txt) {
 
 // ---- images ----
 
-std::optional<std::vector<uint8_t>> DialogNotification::decodeToPng(const std::vector<uint8_t>& data, std::string* error,
-                                                                    int* width, int* height) {
+std::optional<std::vector<uint8_t>> DialogNotification::decodeToPng(const std::vector<uint8_t>& data,
+                                                                    std::string* error, int* width, int* height) {
     // Checked before the decoder sees them: it would allocate whatever the header claims.
     if (std::string why = notice::refuseImage(data.data(), data.size()); !why.empty()) {
         *error = why;

@@ -26,7 +26,8 @@ void GameServicesScreen::setRows(const std::vector<Row>& rows) {
         row->rect().pos.y = proto.rect().pos.y + rowSpacing * float(i);
         if (auto* bg = row->getComponent<engine::Image>()) bg->color = r.achieved ? achievedRowColor : lockedRowColor;
         if (engine::GameObject* icon = row->find("Icon"))
-            if (auto* img = icon->getComponent<engine::Image>()) img->sprite = r.achieved ? achievedSprite : lockedSprite;
+            if (auto* img = icon->getComponent<engine::Image>())
+                img->sprite = r.achieved ? achievedSprite : lockedSprite;
         const engine::Color& c = r.achieved ? achievedColor : lockedColor;
         setText(*row, "Rank", r.rank, nullptr);
         setText(*row, "Name", r.name, &c);

@@ -132,7 +132,8 @@ struct LocalGameServices::Store {
     template <class Read>
     auto lookup(const char* sql, const std::string& key, Read read) const -> std::optional<decltype(read(nullptr))> {
         std::optional<decltype(read(nullptr))> v;
-        run(sql, [&](sqlite3_stmt* s) { text(s, 1, key); }, [&](sqlite3_stmt* s) { v = read(s); });
+        run(
+            sql, [&](sqlite3_stmt* s) { text(s, 1, key); }, [&](sqlite3_stmt* s) { v = read(s); });
         return v;
     }
     template <class Bind>
@@ -174,7 +175,8 @@ struct LocalGameServices::Store {
                  [&](sqlite3_stmt* s) { text(s, 1, name); }))
             return std::nullopt;
         std::optional<engine::SavedGame> g;
-        run("SELECT description, played_seconds FROM saved_games WHERE name = ?1",
+        run(
+            "SELECT description, played_seconds FROM saved_games WHERE name = ?1",
             [&](sqlite3_stmt* s) { text(s, 1, name); },
             [&](sqlite3_stmt* s) {
                 g = engine::SavedGame{name, columnText(s, 0), sqlite3_column_double(s, 1), true};
@@ -185,7 +187,8 @@ struct LocalGameServices::Store {
     // The most recently created saved game, if any.
     std::optional<std::string> latest() {
         std::optional<std::string> name;
-        run("SELECT name FROM saved_games ORDER BY rowid DESC LIMIT 1", [](sqlite3_stmt*) {},
+        run(
+            "SELECT name FROM saved_games ORDER BY rowid DESC LIMIT 1", [](sqlite3_stmt*) {},
             [&](sqlite3_stmt* s) { name = columnText(s, 0); });
         return name;
     }

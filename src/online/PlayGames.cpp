@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "common/Prefs.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
@@ -12,7 +13,6 @@
 #include "online/GPSID.h"
 #include "online/GameServicesClient.h"
 #include "online/PngCodec.h"
-#include "engine/app/Engine.h"
 
 namespace {
 const char* const kFirstTimeKey = "isFirtstTimeAutomatic";
@@ -33,12 +33,23 @@ void showOrSignIn(void (engine::GameServices::*show)()) {
 
 void PlayGames::unlockArchievement() {
     switch (GamePref::getNivell()) {
-        case 5: unlockArchievement(GPSID::achievement_responde_correctamente_5_preguntas()); break;
-        case 10: unlockArchievement(GPSID::achievement_responde_correctamente_10_preguntas()); break;
-        case 15: unlockArchievement(GPSID::achievement_responde_correctamente_15_preguntas()); break;
-        case 20: unlockArchievement(GPSID::achievement_responde_correctamente_20_preguntas()); break;
-        case 21: unlockArchievement(GPSID::achievement_lumetto()); break;
-        default: break;
+        case 5:
+            unlockArchievement(GPSID::achievement_responde_correctamente_5_preguntas());
+            break;
+        case 10:
+            unlockArchievement(GPSID::achievement_responde_correctamente_10_preguntas());
+            break;
+        case 15:
+            unlockArchievement(GPSID::achievement_responde_correctamente_15_preguntas());
+            break;
+        case 20:
+            unlockArchievement(GPSID::achievement_responde_correctamente_20_preguntas());
+            break;
+        case 21:
+            unlockArchievement(GPSID::achievement_lumetto());
+            break;
+        default:
+            break;
     }
 }
 
@@ -158,7 +169,8 @@ void readData(const engine::SavedGame& game) {
         if (st != engine::SavedGameStatus::Success) return;
         // Decoded as UTF-8: a byte that is not becomes U+FFFD.
         std::string text;
-        for (char32_t cp : engine::utf8::decode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
+        for (char32_t cp :
+             engine::utf8::decode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size())))
             text += engine::utf8::encode(cp);
         GamePref::saveProgress(text);
     });
@@ -190,7 +202,8 @@ void commitSave(const engine::SavedGame& game, std::vector<uint8_t> coverPng) {
     std::strftime(when, sizeof when, "%m/%d/%Y %H:%M:%S", &tm);
     changes.description = std::string("Saved game at ") + when;
     changes.coverPng = std::move(coverPng);
-    client().commitSavedGame(game, changes, GamePref::getProgress(), [](engine::SavedGameStatus, const engine::SavedGame&) {});
+    client().commitSavedGame(game, changes, GamePref::getProgress(),
+                             [](engine::SavedGameStatus, const engine::SavedGame&) {});
 }
 
 void onOpened(engine::SavedGameStatus st, const engine::SavedGame& game) {

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "BuildConfig.h"
-
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -14,9 +13,10 @@
 class PlayGames : public engine::Component {
 public:
     // Layout fields.
-    engine::Ref<engine::GameObject> panelIsSignIn;  // shown while signed in; children "ButtonLeaderBoard", "ButtonArchievements"
-    engine::Ref<engine::GameObject> buttonSignIn;   // carries the sign-in button, shown while signed out
-    engine::Ref<engine::GameObject> buttonUiSave;   // the cloud-load button; may be empty
+    engine::Ref<engine::GameObject>
+        panelIsSignIn;  // shown while signed in; children "ButtonLeaderBoard", "ButtonArchievements"
+    engine::Ref<engine::GameObject> buttonSignIn;  // carries the sign-in button, shown while signed out
+    engine::Ref<engine::GameObject> buttonUiSave;  // the cloud-load button; may be empty
 
     // The controls of the most recently created component; they may belong to a screen that is gone.
     static inline engine::Ref<engine::GameObject> panelSignInStatic;

@@ -27,9 +27,8 @@ engine::Task Appear::startMoving() {
 void Appear::fixedUpdate() {
     if (!move) return;
     const float step = float(engine().time().fixedDeltaTime);
-    setLocalPosition(gameObject(),
-                     smoothDamp(localPosition(gameObject()), startPos, velocity, smoothTime,
-                                std::numeric_limits<float>::infinity(), step));
+    setLocalPosition(gameObject(), smoothDamp(localPosition(gameObject()), startPos, velocity, smoothTime,
+                                              std::numeric_limits<float>::infinity(), step));
 }
 
 namespace engine {

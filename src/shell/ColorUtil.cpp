@@ -96,6 +96,7 @@ float ColorUtil::contrastRatio(const engine::Color& a, const engine::Color& b) {
     return (la + 0.05f) / (lb + 0.05f);
 }
 
-engine::Color ColorUtil::readableOn(const engine::Color& background, const engine::Color& light, const engine::Color& dark) {
+engine::Color ColorUtil::readableOn(const engine::Color& background, const engine::Color& light,
+                                    const engine::Color& dark) {
     return contrastRatio(background, light) >= contrastRatio(background, dark) ? light : dark;
 }

@@ -35,5 +35,6 @@ public:
     // WCAG contrast ratio of two opaque colours, 1 to 21.
     static float contrastRatio(const engine::Color& a, const engine::Color& b);
     // Of the two text colours, the one that reads better on background.
-    static engine::Color readableOn(const engine::Color& background, const engine::Color& light, const engine::Color& dark);
+    static engine::Color readableOn(const engine::Color& background, const engine::Color& light,
+                                    const engine::Color& dark);
 };

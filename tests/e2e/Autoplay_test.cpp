@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <vector>
+
 #include "support/StoredValue.h"
 
 namespace fs = std::filesystem;
@@ -58,8 +59,8 @@ std::vector<GameLine> parse(const PlayerRun& r) {
 class AutoplayRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = fs::temp_directory_path() /
-               ("lumetto-e2e-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data = fs::temp_directory_path() / ("lumetto-e2e-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(data);
     }
     void TearDown() override { fs::remove_all(data); }
@@ -107,10 +108,12 @@ TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
     EXPECT_EQ(pref(data, "LEVEL77en"), std::to_string(bestLevel));
     EXPECT_EQ(pref(data, "14en"), std::to_string(bestPoints));
     // The local game-services player: the best score on the leaderboard, the achievements of the levels reached.
-    EXPECT_EQ(pref(data, "", "game_services.db", "SELECT MAX(best) FROM scores WHERE ?1 = ''"), std::to_string(bestPoints));
-    const int unlocked = std::stoi("0" + pref(data, "", "game_services.db",
-                                              "SELECT COUNT(*) FROM achievements WHERE percent >= 100 AND ?1 = ''"));
-    const int expected = (bestLevel >= 5) + (bestLevel >= 10) + (bestLevel >= 15) + (bestLevel >= 20) + (bestLevel >= 21);
+    EXPECT_EQ(pref(data, "", "game_services.db", "SELECT MAX(best) FROM scores WHERE ?1 = ''"),
+              std::to_string(bestPoints));
+    const int unlocked = std::stoi(
+        "0" + pref(data, "", "game_services.db", "SELECT COUNT(*) FROM achievements WHERE percent >= 100 AND ?1 = ''"));
+    const int expected =
+        (bestLevel >= 5) + (bestLevel >= 10) + (bestLevel >= 15) + (bestLevel >= 20) + (bestLevel >= 21);
     EXPECT_EQ(unlocked, expected) << "best level " << bestLevel;
 }
 

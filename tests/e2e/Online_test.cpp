@@ -1,4 +1,5 @@
 // The real player, headless, against the maker's notice server (and a hostile one) on loopback.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -6,17 +7,16 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,8 +60,8 @@ public:
         posix_spawn_file_actions_addopen(&fa, 2, (dir / "server.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const std::string notices = (dir / "notices.json").string(), images = (dir / "img").string(),
                           more = (dir / "moregames").string();
-        const char* argv[] = {LUMETTO_NOTICE_SERVER, "--notices", notices.c_str(), "--images", images.c_str(),
-                              "--moregames", more.c_str(), "--port", "0", nullptr};
+        const char* argv[] = {LUMETTO_NOTICE_SERVER, "--notices",  notices.c_str(), "--images", images.c_str(),
+                              "--moregames",         more.c_str(), "--port",        "0",        nullptr};
         posix_spawn(&pid_, LUMETTO_NOTICE_SERVER, &fa, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&fa);
         for (int i = 0; i < 500 && port_ == 0; ++i) {
@@ -87,7 +87,9 @@ public:
         stamp += std::chrono::seconds(2);
         fs::last_write_time(f, stamp);
     }
-    void image(const std::string& name, const std::string& bytes) { std::ofstream(dir_ / "img" / name, std::ios::binary) << bytes; }
+    void image(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / "img" / name, std::ios::binary) << bytes;
+    }
     // The poll requests the server answered, in order.
     Lines polls() const {
         Lines out;
@@ -118,24 +120,26 @@ protected:
         fs::create_directories(root / "bin");
         data = root / "D";
         // Headless runs log the URLs they are handed and start no xdg-open: this one would tell.
-        std::ofstream(root / "bin" / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (root / "spawned.txt").string()
-                                                 << "'\n";
+        std::ofstream(root / "bin" / "xdg-open")
+            << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << (root / "spawned.txt").string() << "'\n";
         fs::permissions(root / "bin" / "xdg-open", fs::perms::owner_all);
     }
     void TearDown() override { fs::remove_all(root); }
 
     void configure(const std::string& base) {
-        std::ofstream(root / "config.json") << "{\"pathNotification\": \"" << base << "/notification\", \"URL_IMAGE\": \"" << base
-                                            << "/img/\", \"moreGamesServer\": \"" << base << "\"}";
+        std::ofstream(root / "config.json")
+            << "{\"pathNotification\": \"" << base << "/notification\", \"URL_IMAGE\": \"" << base
+            << "/img/\", \"moreGamesServer\": \"" << base << "\"}";
     }
     // One start of the game; args as on the command line.
     PlayerRun start(const std::string& args = "--seconds 2") {
         const fs::path shots = root / ("S" + std::to_string(++runs));
         fs::create_directories(shots);
-        const std::string cmd = "PATH='" + (root / "bin").string() + "':\"$PATH\" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" +
-                                LUMETTO_PLAYER + "' --headless --system-language en --data-dir '" + data.string() +
-                                "' --config '" + (root / "config.json").string() + "' --screenshot-dir '" +
-                                shots.string() + "' " + args + " > '" + (root / "player.log").string() + "' 2>&1";
+        const std::string cmd = "PATH='" + (root / "bin").string() +
+                                "':\"$PATH\" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + LUMETTO_PLAYER +
+                                "' --headless --system-language en --data-dir '" + data.string() + "' --config '" +
+                                (root / "config.json").string() + "' --screenshot-dir '" + shots.string() + "' " +
+                                args + " > '" + (root / "player.log").string() + "' 2>&1";
         PlayerRun r;
         r.status = std::system(cmd.c_str());
         for (auto& e : fs::directory_iterator(shots)) r.shots.push_back(e.path().filename().string());
@@ -150,17 +154,18 @@ protected:
     }
     static bool has(const PlayerRun& r, const std::string& suffix) {
         for (auto& s : r.shots)
-            if (s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0) return true;
+            if (s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return true;
         return false;
     }
-    std::string pref(const std::string& key) {
-        return storedValue(data / "prefs.db", key).value_or("");
-    }
+    std::string pref(const std::string& key) { return storedValue(data / "prefs.db", key).value_or(""); }
     void setPref(const std::string& key, const std::string& type, const std::string& value) {
         sqlite3* h = nullptr;
         ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &h), SQLITE_OK);
         sqlite3_stmt* st = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?, ?, ?)", -1, &st, nullptr), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?, ?, ?)", -1, &st, nullptr),
+            SQLITE_OK);
         sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, type.c_str(), -1, SQLITE_TRANSIENT);
         if (type == "float")
@@ -187,7 +192,8 @@ const char* kPress = "--press DialogNotification/Body/ImageBackground/Buttons2/"
 }  // namespace
 
 TEST_F(OnlineRun, AStoredNoticeIsShownAtTheNextStartAndItsButtonsDoWhatTheySay) {
-    NoticeServer server(root / "server", R"({"notices": [{"language": "*", "id": "n 7&x", "type": 7, "package": "com.zorvan.other",
+    NoticeServer server(root / "server",
+                        R"({"notices": [{"language": "*", "id": "n 7&x", "type": 7, "package": "com.zorvan.other",
         "message": "Lumetto Live: https://zorvan.example.org/live?from=app", "image": "live.png"}]})");
     ASSERT_GT(server.port(), 0);
     configure(server.base());
@@ -197,9 +203,11 @@ TEST_F(OnlineRun, AStoredNoticeIsShownAtTheNextStartAndItsButtonsDoWhatTheySay) 
     ASSERT_EQ(first.status, 0) << first.log;
     EXPECT_FALSE(has(first, "-DialogNotification.png"));
     ASSERT_EQ(server.polls().size(), 1u);
-    EXPECT_EQ(server.polls()[0], "/notification?package=com.zorvan.lumetto&platform=LinuxPlayer&language=en"
-                                 "&lastDialogId=&version=010&lang=en");
-    EXPECT_EQ(pref("text_information2"), "n 7&x;7;com.zorvan.other;Lumetto Live: https://zorvan.example.org/live?from=app;live.png;");
+    EXPECT_EQ(server.polls()[0],
+              "/notification?package=com.zorvan.lumetto&platform=LinuxPlayer&language=en"
+              "&lastDialogId=&version=010&lang=en");
+    EXPECT_EQ(pref("text_information2"),
+              "n 7&x;7;com.zorvan.other;Lumetto Live: https://zorvan.example.org/live?from=app;live.png;");
     EXPECT_EQ(pref("firts_time_open_app"), "1");
 
     // Second start: shown; its main button hands the link to the URL opener. The poll sends the id escaped.
@@ -210,7 +218,8 @@ TEST_F(OnlineRun, AStoredNoticeIsShownAtTheNextStartAndItsButtonsDoWhatTheySay) 
     EXPECT_NE(server.polls().back().find("&lastDialogId=n%207%26x&"), std::string::npos) << server.polls().back();
 
     // A type 3 notice: "later" keeps it hidden for the rest of the day.
-    server.publish(R"({"notices": [{"id": "30", "type": 3, "package": "com.zorvan.quizmo", "message": "Try Quizmo", "image": "q.png"}]})");
+    server.publish(
+        R"({"notices": [{"id": "30", "type": 3, "package": "com.zorvan.quizmo", "message": "Try Quizmo", "image": "q.png"}]})");
     start();  // brings it; the type 7 notice is still the one shown
     PlayerRun later = start(std::string(kPress) + "Button1@1 --seconds 2");
     EXPECT_TRUE(has(later, "-DialogNotification.png"));
@@ -282,7 +291,9 @@ TEST_F(OnlineRun, TheRatePromptComesAtTheEighthStartTwoDaysOnAndGivesWayToANotic
 }
 
 TEST_F(OnlineRun, AutoplayAnswersTheDialogsAsAPlayerWouldAndPlaysOn) {
-    NoticeServer server(root / "server", R"({"notices": [{"id": "1", "type": 1, "package": "com.zorvan.lumetto", "message": "Update"}]})");
+    NoticeServer server(
+        root / "server",
+        R"({"notices": [{"id": "1", "type": 1, "package": "com.zorvan.lumetto", "message": "Update"}]})");
     ASSERT_GT(server.port(), 0);
     configure(server.base());
     start("--seconds 1");
@@ -310,8 +321,10 @@ public:
     explicit HostileServer(std::function<void(const httplib::Request&, httplib::Response&)> poll) {
         server_.Get("/notification", [poll](const httplib::Request& q, httplib::Response& r) { poll(q, r); });
         server_.Get(R"(/img/(.+))", [this](const httplib::Request& q, httplib::Response& r) {
-            if (image) r.set_content(*image, "image/png");
-            else r.status = 404;
+            if (image)
+                r.set_content(*image, "image/png");
+            else
+                r.status = 404;
         });
         server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -331,7 +344,6 @@ private:
     int port_ = 0;
 };
 
-
 }  // namespace
 
 TEST_F(OnlineRun, AHostileServerLeavesTheGameRunningItsMemoryBoundedAndTheNoticeAsItWas) {
@@ -344,11 +356,17 @@ TEST_F(OnlineRun, AHostileServerLeavesTheGameRunningItsMemoryBoundedAndTheNotice
     std::atomic<bool> release{false};
     const Case cases[] = {
         {"a body of 64 MB", [](auto&, auto& r) { r.set_content(std::string(64u << 20, 'x'), "text/plain"); }, {}},
-        {"a notice of 3 MB", [](auto&, auto& r) { r.set_content("[\"1\",\"1\",\"p\",\"" + std::string(3u << 20, 'm') + "\",\"\",\"\"]", "text/plain"); }, {}},
+        {"a notice of 3 MB",
+         [](auto&, auto& r) {
+             r.set_content("[\"1\",\"1\",\"p\",\"" + std::string(3u << 20, 'm') + "\",\"\",\"\"]", "text/plain");
+         },
+         {}},
         {"an image claiming 60000 x 60000",
          [](auto&, auto& r) { r.set_content(R"(["31","3","com.b","Other game","huge.png",""])", "text/plain"); },
          claimedPng(60000, 60000, 4000)},
-        {"a body that is not the format", [](auto&, auto& r) { r.set_content("<html><h1>Service Unavailable</h1></html>", "text/html"); }, {}},
+        {"a body that is not the format",
+         [](auto&, auto& r) { r.set_content("<html><h1>Service Unavailable</h1></html>", "text/html"); },
+         {}},
         {"a connection that hangs",
          [&release](auto&, auto& r) {
              for (int i = 0; i < 600 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -24,8 +24,8 @@ namespace {
 
 std::string playerCommand(const fs::path& data, const std::string& args, const std::string& package = "") {
     return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" + std::string(LUMETTO_PLAYER) +
-           "' --headless --data-dir '" + data.string() + "' " + (package.empty() ? "" : "--package '" + package + "' ") +
-           args;
+           "' --headless --data-dir '" + data.string() + "' " +
+           (package.empty() ? "" : "--package '" + package + "' ") + args;
 }
 
 struct PlayerRun {
@@ -36,7 +36,8 @@ struct PlayerRun {
 
 PlayerRun play(const fs::path& data, const std::string& args, const std::string& package = "") {
     static int runs = 0;
-    const fs::path errFile = fs::temp_directory_path() / ("lumetto-rec-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".stderr");
+    const fs::path errFile = fs::temp_directory_path() /
+                             ("lumetto-rec-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".stderr");
     PlayerRun r;
     FILE* p = popen((playerCommand(data, args, package) + " 2>'" + errFile.string() + "'").c_str(), "r");
     char buf[512];
@@ -86,7 +87,8 @@ long long pref(const fs::path& data, const std::string& key) {
     std::string verdict;
     if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(h, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             verdict = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
     }
@@ -98,8 +100,8 @@ long long pref(const fs::path& data, const std::string& key) {
 class RecoveryRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        data = fs::temp_directory_path() /
-               ("lumetto-rec-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        data = fs::temp_directory_path() / ("lumetto-rec-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(data);
     }
     void TearDown() override { fs::remove_all(data); }
@@ -180,7 +182,8 @@ TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) 
         SCOPED_TRACE(sig);
         fs::remove_all(data);
         const fs::path log = data.parent_path() / (data.filename().string() + "-signal.log");
-        const std::string cmd = playerCommand(data, "--autoplay 1000 --seed 3 --system-language en") + " >'" + log.string() + "' 2>&1";
+        const std::string cmd =
+            playerCommand(data, "--autoplay 1000 --seed 3 --system-language en") + " >'" + log.string() + "' 2>&1";
         const pid_t child = fork();
         if (child == 0) {
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
@@ -231,13 +234,17 @@ TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE(i);
         if (i < 12) fs::remove_all(data);  // first starts: install and grant
-        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, i < 12 ? 120000 : 900000)(rng));
-        kills += killedAfter(data, "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(i) + " --system-language en", after);
+        const auto after =
+            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, i < 12 ? 120000 : 900000)(rng));
+        kills += killedAfter(
+            data, "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(i) + " --system-language en", after);
         EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
         const long long granted = pref(data, "firts_time_coins_1"), coins = pref(data, "game_coins");
         const long long inFlight = std::max(0LL, pref(data, "coins_in_flight"));
-        if (granted == 1) EXPECT_GE(coins, 250) << "the flag without its coins";
-        else EXPECT_LT(coins, 1) << "coins without the flag";
+        if (granted == 1)
+            EXPECT_GE(coins, 250) << "the flag without its coins";
+        else
+            EXPECT_LT(coins, 1) << "coins without the flag";
         // An absent balance (killed before the first-run grant) holds nothing.
         const long long held = std::max(0LL, coins) + inFlight;
         if (i >= 12) EXPECT_GE(held, total) << "coins lost by a kill";

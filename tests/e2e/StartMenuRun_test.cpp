@@ -31,9 +31,7 @@ protected:
                                 (dir / "shots").string() + "' --system-language en " + args + " >/dev/null 2>&1";
         return std::system(cmd.c_str());
     }
-    std::string pref(const std::string& key) {
-        return storedValue(dir / "data" / "prefs.db", key).value_or("");
-    }
+    std::string pref(const std::string& key) { return storedValue(dir / "data" / "prefs.db", key).value_or(""); }
     int shots(const std::string& suffix) {
         int n = 0;
         std::error_code ec;

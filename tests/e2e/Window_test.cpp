@@ -19,9 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool onPath(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool onPath(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
-pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile, const std::vector<std::string>& env = {}) {
+pid_t spawn(const std::vector<std::string>& argv, const std::string& logFile,
+            const std::vector<std::string>& env = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         // Both streams away from the test runner's pipe, or it waits for this child to exit.
@@ -76,7 +79,8 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
     fs::create_directories(dir);
     std::string display = ":" + std::to_string(90 + getpid() % 500);
     Reaper reaper;
-    pid_t xvfb = spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
+    pid_t xvfb =
+        spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     reaper.pids.push_back(xvfb);
     // Ready once its socket exists; a loaded machine can take a while.
     const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
@@ -84,16 +88,18 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
     ASSERT_TRUE(fs::exists(socket)) << slurp((dir / "xvfb.log").string());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string dispEnv = "DISPLAY=" + display;
-    pid_t game = spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20", "--window-size", "540x960"},
-                       (dir / "game.log").string(), {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
+    pid_t game =
+        spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20", "--window-size", "540x960"},
+              (dir / "game.log").string(),
+              {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
     reaper.pids.push_back(game);
     std::string cmd = dispEnv + " timeout 15 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((dir / "game.log").string());
     std::string win = slurp((dir / "win").string());
     win = win.substr(0, win.find('\n'));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::string click = dispEnv + " xdotool mousemove --window " + win + " " + std::to_string(x) + " " +
-                        std::to_string(y) + " click 1";
+    std::string click =
+        dispEnv + " xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) + " click 1";
     EXPECT_EQ(std::system(click.c_str()), 0);
     std::string log;
     for (int i = 0; i < 50; ++i) {
@@ -114,7 +120,8 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
 // Starts Xvfb with one screen of the given size; the display name, or empty when it did not come up.
 std::string startXvfb(const std::string& screen, int index, const fs::path& dir, Reaper& reaper) {
     std::string display = ":" + std::to_string(1000 + (getpid() % 1000) * 4 + index);
-    reaper.pids.push_back(spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, (dir / "xvfb.log").string()));
+    reaper.pids.push_back(
+        spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, (dir / "xvfb.log").string()));
     const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
     for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!fs::exists(socket)) return {};
@@ -164,7 +171,8 @@ TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
         const std::string dispEnv = "DISPLAY=" + display;
         reaper.pids.push_back(spawn({"openbox"}, (dir / "wm.log").string(), {dispEnv}));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        reaper.pids.push_back(spawn(argv, (dir / "game.log").string(), {dispEnv, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+        reaper.pids.push_back(
+            spawn(argv, (dir / "game.log").string(), {dispEnv, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
         EXPECT_EQ(windowSize(dispEnv, dir, c.key), c.expected) << slurp((dir / "game.log").string());
         fs::remove_all(dir);
         reaper.reap();

@@ -1,10 +1,9 @@
 #pragma once
-#include <cstdlib>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,7 +32,11 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         previousSink_ = engine::log::setSink([this](engine::log::Level l, const std::string& t) {
             logged.emplace_back(l, t);
-            std::fprintf(stderr, "%s%s\n", l == engine::log::Level::Error ? "error: " : l == engine::log::Level::Warning ? "warning: " : "", t.c_str());
+            std::fprintf(stderr, "%s%s\n",
+                         l == engine::log::Level::Error     ? "error: "
+                         : l == engine::log::Level::Warning ? "warning: "
+                                                            : "",
+                         t.c_str());
         });
         makeEngine(display());
     }

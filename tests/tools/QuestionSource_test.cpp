@@ -26,9 +26,9 @@ std::vector<std::string> soundLines(const std::string& lang, int perBand = 5) {
     for (const char* topic : kTopics)
         for (int d = 1; d <= 5; ++d)
             for (int i = 0; i < perBand; ++i, ++id)
-                lines.push_back(std::to_string(id) + "\t" + topic + "\t" + std::to_string(d) + "\t" + lang + " question " +
-                                std::to_string(id) + "?\t" + lang + " right " + std::to_string(id) + "\t" + lang +
-                                " wrong " + std::to_string(id));
+                lines.push_back(std::to_string(id) + "\t" + topic + "\t" + std::to_string(d) + "\t" + lang +
+                                " question " + std::to_string(id) + "?\t" + lang + " right " + std::to_string(id) +
+                                "\t" + lang + " wrong " + std::to_string(id));
     return lines;
 }
 
@@ -103,20 +103,25 @@ TEST_F(QuestionToolTest, EachFaultNamesFileLineAndProblemAndFails) {
     const std::vector<SourceFault> cases = {
         {"header", [](auto& en, auto&) { en[0] = "id\ttopic\tdifficulty\tquestion\tanswer\twrong"; },
          "en.tsv:1: the first line must be the header"},
-        {"tab inside a text", [](auto& en, auto&) { en[4] += "\tmore"; }, "en.tsv:5: expected 6 fields separated by tabs, found 7"},
+        {"tab inside a text", [](auto& en, auto&) { en[4] += "\tmore"; },
+         "en.tsv:5: expected 6 fields separated by tabs, found 7"},
         {"missing field", [&](auto&, auto& fr) { fr[6] = fr[6].substr(0, fr[6].rfind('\t')); },
          "fr.tsv:7: expected 6 fields separated by tabs, found 5"},
-        {"semicolon in the question", [&](auto& en, auto&) { set(en, 3, 3, "One; two?"); }, "en.tsv:3: the question contains \";\""},
-        {"semicolon in an answer", [&](auto&, auto& fr) { set(fr, 9, 5, "a;b"); }, "fr.tsv:9: the wrong answer contains \";\""},
+        {"semicolon in the question", [&](auto& en, auto&) { set(en, 3, 3, "One; two?"); },
+         "en.tsv:3: the question contains \";\""},
+        {"semicolon in an answer", [&](auto&, auto& fr) { set(fr, 9, 5, "a;b"); },
+         "fr.tsv:9: the wrong answer contains \";\""},
         {"same answers after trimming", [&](auto& en, auto&) { set(en, 4, 4, " Rome"), set(en, 4, 5, "Rome "); },
          "en.tsv:4: the right and the wrong answer are the same: 'Rome'"},
         {"same answers once capitalised", [&](auto& en, auto&) { set(en, 4, 4, "école"), set(en, 4, 5, "École"); },
          "en.tsv:4: the right and the wrong answer are the same"},
         {"empty right answer", [&](auto& en, auto&) { set(en, 8, 4, "  "); }, "en.tsv:8: the right answer is empty"},
         {"unknown topic", [&](auto& en, auto&) { set(en, 10, 1, "music"); }, "en.tsv:10: unknown topic 'music'"},
-        {"difficulty 6", [&](auto& en, auto&) { set(en, 11, 2, "6"); }, "en.tsv:11: the difficulty '6' is not a whole number from 1 to 5"},
+        {"difficulty 6", [&](auto& en, auto&) { set(en, 11, 2, "6"); },
+         "en.tsv:11: the difficulty '6' is not a whole number from 1 to 5"},
         {"difficulty not a number", [&](auto& en, auto&) { set(en, 11, 2, "2x"); }, "en.tsv:11: the difficulty '2x'"},
-        {"id not a number", [&](auto& en, auto&) { set(en, 12, 0, "12a"); }, "en.tsv:12: the id '12a' is not a positive whole number"},
+        {"id not a number", [&](auto& en, auto&) { set(en, 12, 0, "12a"); },
+         "en.tsv:12: the id '12a' is not a positive whole number"},
         {"duplicate id", [&](auto& en, auto&) { set(en, 20, 0, "101"); }, "en.tsv:20: id 101 is already on line 3"},
         {"id unknown to en.tsv", [&](auto&, auto& fr) { set(fr, 5, 0, "9999"); }, "fr.tsv:5: id 9999 is not in en.tsv"},
         {"id missing from a translation", [](auto&, auto& fr) { fr.erase(fr.begin() + 2); },
@@ -126,10 +131,12 @@ TEST_F(QuestionToolTest, EachFaultNamesFileLineAndProblemAndFails) {
         {"difficulty differs from en.tsv", [&](auto&, auto& fr) { set(fr, 2, 2, "2"); },
          "fr.tsv:2: id 100 has the difficulty 2, en.tsv line 2 has 1"},
         {"invalid UTF-8", [](auto& en, auto&) { en[6] += "\xff"; }, "en.tsv:7: not valid UTF-8"},
-        {"same question twice, in other case and spacing", [&](auto&, auto& fr) {
+        {"same question twice, in other case and spacing",
+         [&](auto&, auto& fr) {
              set(fr, 3, 3, "Quelle ville est la capitale de l'Italie ?");
              set(fr, 40, 3, "  QUELLE VILLE EST LA CAPITALE DE L'ITALIE ?");
-         }, "fr.tsv:40: id 138: the same question as id 101 on line 3"},
+         },
+         "fr.tsv:40: id 138: the same question as id 101 on line 3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,12 +234,14 @@ TEST_F(QuestionToolTest, EnoughRightAnswersForEveryLevelOfAGame) {
     write("en.tsv", lines);
     r = tool("check " + src());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("topic art, level 7 (difficulty 3 to 3): 2 distinct right answers"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("topic art, level 7 (difficulty 3 to 3): 2 distinct right answers"), std::string::npos)
+        << r.err;
 
     // The same right answer twice counts once.
     lines = soundLines("en");
     for (auto& l : lines)
-        if (l.find("\tsports\t1\t") != std::string::npos) l = l.substr(0, l.find("en right")) + "en right same\ten wrong";
+        if (l.find("\tsports\t1\t") != std::string::npos)
+            l = l.substr(0, l.find("en right")) + "en right same\ten wrong";
     write("en.tsv", lines);
     r = tool("check " + src());
     EXPECT_EQ(r.status, 0) << r.err;  // level 1 needs one
@@ -243,7 +252,8 @@ TEST_F(QuestionToolTest, EnoughRightAnswersForEveryLevelOfAGame) {
     write("en.tsv", lines);
     r = tool("check " + src());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("topic sports, level 2 (difficulty 1 to 2): 1 distinct right answers"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("topic sports, level 2 (difficulty 1 to 2): 1 distinct right answers"), std::string::npos)
+        << r.err;
 }
 
 TEST_F(QuestionToolTest, ReferenceLanguageAndFileNamesAreRequired) {

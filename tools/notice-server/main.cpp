@@ -77,8 +77,8 @@ std::vector<Notice> loadNotices(const fs::path& file, std::ostream& log) {
         const nlohmann::json& o = list[i];
         try {
             if (!o.is_object()) throw std::runtime_error("not an object");
-            Notice n{text(o, "language"), text(o, "id"), text(o, "type"), text(o, "package"), text(o, "message"),
-                     text(o, "image")};
+            Notice n{text(o, "language"), text(o, "id"),      text(o, "type"),
+                     text(o, "package"),  text(o, "message"), text(o, "image")};
             if (n.language.empty()) n.language = "*";
             if (n.id.empty()) throw std::runtime_error("no \"id\"");
             int type = 0;
@@ -172,12 +172,18 @@ int main(int argc, char** argv) {
             out = argv[++i];
         };
         std::string v;
-        if (a == "--notices") value(noticesFile);
-        else if (a == "--images") value(imagesDir);
-        else if (a == "--moregames") value(moreGamesDir);
-        else if (a == "--host") value(host);
-        else if (a == "--path") value(path);
-        else if (a == "--log") value(logFile);
+        if (a == "--notices")
+            value(noticesFile);
+        else if (a == "--images")
+            value(imagesDir);
+        else if (a == "--moregames")
+            value(moreGamesDir);
+        else if (a == "--host")
+            value(host);
+        else if (a == "--path")
+            value(path);
+        else if (a == "--log")
+            value(logFile);
         else if (a == "--port") {
             value(v);
             char* end = nullptr;
@@ -212,8 +218,10 @@ int main(int argc, char** argv) {
         const auto t = fs::last_write_time(noticesFile, ec);
         if (ec || !loadedAt || *loadedAt != t) {
             notices = loadNotices(noticesFile, std::cerr);
-            if (!ec) loadedAt = t;
-            else loadedAt.reset();
+            if (!ec)
+                loadedAt = t;
+            else
+                loadedAt.reset();
         }
         return notices;
     };
@@ -229,12 +237,10 @@ int main(int argc, char** argv) {
         const std::vector<Notice> list = current();
         res.set_content(answer(pick(list, req.get_param_value("language"))), "application/json; charset=utf-8");
     });
-    svr.Get(R"(/img/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
-        serveFile(imagesDir, req.matches[1], res);
-    });
-    svr.Get(R"(/APPS/RADOZUROZ/moregames/games\.txt)", [&](const httplib::Request&, httplib::Response& res) {
-        serveFile(moreGamesDir, "games.txt", res);
-    });
+    svr.Get(R"(/img/([^/]+))",
+            [&](const httplib::Request& req, httplib::Response& res) { serveFile(imagesDir, req.matches[1], res); });
+    svr.Get(R"(/APPS/RADOZUROZ/moregames/games\.txt)",
+            [&](const httplib::Request&, httplib::Response& res) { serveFile(moreGamesDir, "games.txt", res); });
     svr.Get(R"(/APPS/RADOZUROZ/moregames/img/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
         serveFile(moreGamesDir.empty() ? "" : (fs::path(moreGamesDir) / "img").string(), req.matches[1], res);
     });

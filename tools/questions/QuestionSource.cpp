@@ -72,7 +72,8 @@ QuestionSource::Language QuestionSource::parse(const std::string& file, const st
     for (auto& l : lines)
         if (!l.empty() && l.back() == '\r') l.pop_back();
     if (lines.empty() || lines[0] != HEADER) {
-        problem(1, "the first line must be the header: id, topic, difficulty, question, right, wrong, separated by tabs");
+        problem(1,
+                "the first line must be the header: id, topic, difficulty, question, right, wrong, separated by tabs");
         return lang;
     }
 
@@ -102,8 +103,8 @@ QuestionSource::Language QuestionSource::parse(const std::string& file, const st
 
         row.topic = engine::utf8::trim(f[1]);
         if (topicMode(row.topic) == 0)
-            problem(line, "unknown topic " + inQuotes(f[1]) +
-                              " (science, art, history, entertainment, geography or sports)");
+            problem(line,
+                    "unknown topic " + inQuotes(f[1]) + " (science, art, history, entertainment, geography or sports)");
         if (!parseInt(f[2], row.difficulty) || row.difficulty < 1 || row.difficulty > 5) {
             problem(line, "the difficulty " + inQuotes(f[2]) + " is not a whole number from 1 to 5");
             row.difficulty = 0;
@@ -121,8 +122,7 @@ QuestionSource::Language QuestionSource::parse(const std::string& file, const st
                 problem(line, std::string("the ") + names[i] + " contains a control character");
         }
         // The buttons show both with a capital first letter.
-        if (!row.right.empty() &&
-            engine::utf8::upperFirst(row.right) == engine::utf8::upperFirst(row.wrong))
+        if (!row.right.empty() && engine::utf8::upperFirst(row.right) == engine::utf8::upperFirst(row.wrong))
             problem(line, "the right and the wrong answer are the same: " + inQuotes(row.right));
         lang.rows.push_back(std::move(row));
     }
@@ -142,13 +142,14 @@ void QuestionSource::compare(const Language& reference, const Language& other, s
         }
         const Row& e = *it->second;
         if (r.topic != e.topic)
-            problems.push_back({other.file, r.line, "id " + std::to_string(r.id) + " has the topic " + inQuotes(r.topic) +
-                                                        ", " + reference.file + " line " + std::to_string(e.line) +
-                                                        " has " + inQuotes(e.topic)});
+            problems.push_back({other.file, r.line,
+                                "id " + std::to_string(r.id) + " has the topic " + inQuotes(r.topic) + ", " +
+                                    reference.file + " line " + std::to_string(e.line) + " has " + inQuotes(e.topic)});
         if (r.difficulty != e.difficulty)
-            problems.push_back({other.file, r.line, "id " + std::to_string(r.id) + " has the difficulty " +
-                                                        std::to_string(r.difficulty) + ", " + reference.file + " line " +
-                                                        std::to_string(e.line) + " has " + std::to_string(e.difficulty)});
+            problems.push_back({other.file, r.line,
+                                "id " + std::to_string(r.id) + " has the difficulty " + std::to_string(r.difficulty) +
+                                    ", " + reference.file + " line " + std::to_string(e.line) + " has " +
+                                    std::to_string(e.difficulty)});
     }
     std::vector<const Row*> missing;
     for (const Row& e : reference.rows)
@@ -237,7 +238,8 @@ std::vector<QuestionSource::Language> QuestionSource::load(const std::string& di
     for (const fs::path& p : files) {
         const std::string code = p.stem().string();
         if (code.size() != 2 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-            problems.push_back({p.filename().string(), 0, "the file name must be a two-letter lower-case language code"});
+            problems.push_back(
+                {p.filename().string(), 0, "the file name must be a two-letter lower-case language code"});
             continue;
         }
         std::ifstream in(p, std::ios::binary);
@@ -271,7 +273,8 @@ void QuestionSource::printCounts(const Language& lang, std::ostream& out) {
     out << lang.file << ": " << lang.rows.size() << " questions\n";
     out << "  " << std::left << std::setw(14) << "topic" << std::right;
     for (int d = 1; d <= 5; ++d) out << std::setw(5) << d;
-    out << std::setw(7) << "total" << "\n";
+    out << std::setw(7) << "total"
+        << "\n";
     std::vector<int> column(6, 0);
     for (int mode = 1; mode <= 6; ++mode) {
         int total = 0;
@@ -297,7 +300,7 @@ std::vector<QuestionPack::Question> QuestionSource::packRows(const Language& lan
     std::vector<QuestionPack::Question> rows;
     rows.reserve(lang.rows.size());
     for (const Row& r : lang.rows)
-        rows.push_back({r.id, r.topic, DataBaseAccess::getTemaBDD(topicMode(r.topic)), r.difficulty, r.question, r.right,
-                        r.wrong});
+        rows.push_back({r.id, r.topic, DataBaseAccess::getTemaBDD(topicMode(r.topic)), r.difficulty, r.question,
+                        r.right, r.wrong});
     return rows;
 }

@@ -20,9 +20,17 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 bool isWordChar(char32_t c) {
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(c))) {
-        case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT: case UTF8PROC_CATEGORY_LM:
-        case UTF8PROC_CATEGORY_LO: case UTF8PROC_CATEGORY_MN: case UTF8PROC_CATEGORY_MC: case UTF8PROC_CATEGORY_ME:
-        case UTF8PROC_CATEGORY_ND: case UTF8PROC_CATEGORY_NL: case UTF8PROC_CATEGORY_NO:
+        case UTF8PROC_CATEGORY_LU:
+        case UTF8PROC_CATEGORY_LL:
+        case UTF8PROC_CATEGORY_LT:
+        case UTF8PROC_CATEGORY_LM:
+        case UTF8PROC_CATEGORY_LO:
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_ME:
+        case UTF8PROC_CATEGORY_ND:
+        case UTF8PROC_CATEGORY_NL:
+        case UTF8PROC_CATEGORY_NO:
             return true;
         default:
             return false;
@@ -39,9 +47,9 @@ std::string encode(const std::u32string& w) {
 
 std::string QuestionSource::fold(std::string_view text) {
     utf8proc_uint8_t* out = nullptr;
-    const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
-                                static_cast<utf8proc_ssize_t>(text.size()), &out,
-                                static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
+    const auto n =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
+                     &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
     std::string folded = n < 0 ? engine::utf8::toLower(text) : std::string(reinterpret_cast<char*>(out), size_t(n));
     std::free(out);
     return folded;
@@ -73,9 +81,9 @@ void QuestionSource::checkDuplicates(const Language& lang, std::vector<Problem>&
     for (const Row& r : lang.rows) {
         auto [it, fresh] = seen.emplace(fold(r.question), &r);
         if (!fresh)
-            problems.push_back({lang.file, r.line, "id " + std::to_string(r.id) + ": the same question as id " +
-                                                       std::to_string(it->second->id) + " on line " +
-                                                       std::to_string(it->second->line)});
+            problems.push_back({lang.file, r.line,
+                                "id " + std::to_string(r.id) + ": the same question as id " +
+                                    std::to_string(it->second->id) + " on line " + std::to_string(it->second->line)});
     }
 }
 

@@ -38,8 +38,8 @@ bool check(const std::string& dir, bool strict, std::vector<QuestionSource::Lang
     print(problems);
     print(warnings);
     if (!problems.empty())
-        std::fprintf(stderr, "lumetto-questions: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
-                     dir.c_str());
+        std::fprintf(stderr, "lumetto-questions: %zu problem%s in %s\n", problems.size(),
+                     problems.size() == 1 ? "" : "s", dir.c_str());
     if (!warnings.empty())
         std::fprintf(stderr, "lumetto-questions: %zu warning%s in %s%s\n", warnings.size(),
                      warnings.size() == 1 ? "" : "s", dir.c_str(), strict ? " (--strict: they fail)" : "");

@@ -22,7 +22,8 @@ using Samples = std::vector<double>;
 Samples silence(double seconds) { return Samples(size_t(std::lround(seconds * kRate)), 0.0); }
 
 // A struck tone from `start`: partials as (frequency ratio, level), each decaying with time constant `decay`.
-void strike(Samples& out, double start, double freq, double decay, std::initializer_list<std::pair<double, double>> partials) {
+void strike(Samples& out, double start, double freq, double decay,
+            std::initializer_list<std::pair<double, double>> partials) {
     const size_t from = size_t(std::lround(start * kRate));
     for (size_t i = from; i < out.size(); ++i) {
         const double t = double(i - from) / kRate;
@@ -70,8 +71,8 @@ void envelope(Samples& s, const std::function<double(double)>& gain) {
 Samples correct() {
     Samples s = silence(0.5);
     const auto bell = {std::pair{1.0, 1.0}, {2.0, 0.35}, {3.0, 0.12}};
-    strike(s, 0.0, 880.0, 0.16, bell);     // A5
-    strike(s, 0.11, 1318.5, 0.22, bell);   // E6, a fifth up
+    strike(s, 0.0, 880.0, 0.16, bell);    // A5
+    strike(s, 0.11, 1318.5, 0.22, bell);  // E6, a fifth up
     finish(s, 0.003, 0.06);
     return s;
 }
@@ -91,8 +92,8 @@ Samples coin() {
     Samples s = silence(0.32);
     // Inharmonic partials of a small metal bar give the ping its metal.
     const auto metal = {std::pair{1.0, 1.0}, {2.76, 0.4}, {5.4, 0.15}};
-    strike(s, 0.0, 987.8, 0.06, metal);    // B5
-    strike(s, 0.06, 1318.5, 0.1, metal);   // E6
+    strike(s, 0.0, 987.8, 0.06, metal);   // B5
+    strike(s, 0.06, 1318.5, 0.1, metal);  // E6
     finish(s, 0.002, 0.05);
     return s;
 }
@@ -131,9 +132,9 @@ bool writeWav(const fs::path& path, const Samples& s) {
     put32(o, 36 + dataBytes);
     o.write("WAVE", 4);
     o.write("fmt ", 4);
-    put32(o, 16);         // PCM format chunk size
-    put16(o, 1);          // PCM
-    put16(o, 1);          // mono
+    put32(o, 16);  // PCM format chunk size
+    put16(o, 1);   // PCM
+    put16(o, 1);   // mono
     put32(o, kRate);
     put32(o, kRate * 2);  // bytes per second
     put16(o, 2);          // bytes per frame
@@ -161,8 +162,11 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Samples (*make)();
-    } effects[] = {{"correct.wav", correct}, {"incorrect.wav", incorrect}, {"coin.wav", coin},
-                   {"click.wav", click},     {"timeout.wav", timeout}};
+    } effects[] = {{"correct.wav", correct},
+                   {"incorrect.wav", incorrect},
+                   {"coin.wav", coin},
+                   {"click.wav", click},
+                   {"timeout.wav", timeout}};
     for (auto& e : effects) {
         const fs::path path = dir / e.name;
         if (!writeWav(path, e.make())) {

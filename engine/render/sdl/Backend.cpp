@@ -93,7 +93,8 @@ bool encodePng(SDL_Surface* surface, std::vector<uint8_t>& out, std::string* err
 
 bool writePng(const std::vector<uint8_t>& png, const std::string& path, std::string* err) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    const bool ok = file && std::fwrite(png.data(), 1, png.size(), file.get()) == png.size() && std::fflush(file.get()) == 0;
+    const bool ok =
+        file && std::fwrite(png.data(), 1, png.size(), file.get()) == png.size() && std::fflush(file.get()) == 0;
     if (!ok && err) *err = path + (file ? ": cannot write the PNG" : ": cannot open for writing");
     return ok;
 }

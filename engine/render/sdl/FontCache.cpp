@@ -84,7 +84,8 @@ int FontCache::Measure::width(const text::CodePoints& cps, size_t b, size_t e, i
 
 text::FontMetrics FontCache::Measure::metrics(int px, bool latin, bool thai) {
     text::FontMetrics m;
-    for (TTF_Font* font : {latin ? cache_.face(px, bold_, false) : nullptr, thai ? cache_.face(px, bold_, true) : nullptr}) {
+    for (TTF_Font* font :
+         {latin ? cache_.face(px, bold_, false) : nullptr, thai ? cache_.face(px, bold_, true) : nullptr}) {
         if (!font) continue;
         m.ascent = std::max(m.ascent, TTF_FontAscent(font));
         m.descent = std::max(m.descent, -TTF_FontDescent(font));

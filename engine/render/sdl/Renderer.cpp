@@ -213,7 +213,8 @@ struct Renderer::Impl {
         SDL_SetSurfaceBlendMode(strip.get(), SDL_BLENDMODE_BLEND);
         if (SDL_BlitSurface(strip.get(), nullptr, onto.get(), nullptr) != 0) return false;
         std::array<uint8_t, 256> table;
-        for (int a = 0; a < 256; ++a) table[a] = static_cast<uint8_t>(static_cast<const Uint32*>(onto->pixels)[a] >> 24);
+        for (int a = 0; a < 256; ++a)
+            table[a] = static_cast<uint8_t>(static_cast<const Uint32*>(onto->pixels)[a] >> 24);
         blendAlpha = table;
         return true;
     }
@@ -581,7 +582,8 @@ struct Renderer::Impl {
             int x0 = src->w, y0 = src->h, x1 = -1, y1 = -1;
             forWedge(*m, m->amount, amount, [&](const std::pair<float, uint32_t>& p) {
                 const int x = int(p.second % uint32_t(src->w)), y = int(p.second / uint32_t(src->w));
-                const Uint32 px = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
+                const Uint32 px =
+                    reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(src->pixels) + y * src->pitch)[x];
                 m->buffer[p.second] = p.first < amount ? px : 0;
                 x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
             });
@@ -777,7 +779,8 @@ struct Renderer::Impl {
         if (!full && firstChanged >= 2 && firstChanged < in.size()) {
             const std::string key = rectKey(region);
             layer = layers.find(key);
-            bool same = layer && layer->under.size() == firstChanged && SDL_memcmp(&layer->background, &background, sizeof background) == 0;
+            bool same = layer && layer->under.size() == firstChanged &&
+                        SDL_memcmp(&layer->background, &background, sizeof background) == 0;
             for (size_t k = 0; same && k < firstChanged; ++k) same = layer->under[k].sameAs(frame[in[k]]);
             if (same) {
                 SDL_RenderSetClipRect(r, &region);

@@ -38,9 +38,12 @@ SurfacePtr decode(const std::vector<uint8_t>& bytes, bool svg, int w, int h) {
     static constexpr uint8_t kPng[] = {0x89, 'P', 'N', 'G'}, kJpeg[] = {0xFF, 0xD8, 0xFF};
     const char* type = nullptr;
     if (!svg) {
-        if (bytes.size() >= 4 && std::equal(kPng, kPng + 4, bytes.begin())) type = "PNG";
-        else if (bytes.size() >= 3 && std::equal(kJpeg, kJpeg + 3, bytes.begin())) type = "JPG";
-        else return nullptr;
+        if (bytes.size() >= 4 && std::equal(kPng, kPng + 4, bytes.begin()))
+            type = "PNG";
+        else if (bytes.size() >= 3 && std::equal(kJpeg, kJpeg + 3, bytes.begin()))
+            type = "JPG";
+        else
+            return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
@@ -118,7 +121,8 @@ std::optional<std::pair<int, int>> SpriteCache::pngSize(const std::vector<uint8_
         std::string_view(reinterpret_cast<const char*>(bytes.data()) + 12, 4) != "IHDR")
         return std::nullopt;
     auto be32 = [&](size_t i) {
-        return (uint32_t{bytes[i]} << 24) | (uint32_t{bytes[i + 1]} << 16) | (uint32_t{bytes[i + 2]} << 8) | bytes[i + 3];
+        return (uint32_t{bytes[i]} << 24) | (uint32_t{bytes[i + 1]} << 16) | (uint32_t{bytes[i + 2]} << 8) |
+               bytes[i + 3];
     };
     const uint32_t w = be32(16), h = be32(20);
     if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) return std::make_pair(0x7FFFFFFF, 0x7FFFFFFF);
@@ -142,7 +146,8 @@ const SpriteCache::Source* SpriteCache::source(const std::string& name) {
     if (rw) SDL_RWclose(rw);
     if (src.svg) {
         const auto size = svgSize(*bytes);
-        if (!size) return fail(name, "cannot decode sprite " + name + ": no width, height or viewBox on its svg element");
+        if (!size)
+            return fail(name, "cannot decode sprite " + name + ": no width, height or viewBox on its svg element");
         src.w = size->first, src.h = size->second;
         src.svgData = std::move(*bytes);
     } else {

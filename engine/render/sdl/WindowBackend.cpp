@@ -19,7 +19,8 @@ bool hasGpuDevice() {
     std::error_code ec;
     for (const char* dir : {"/dev/dri"})
         for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-            if (e.path().filename().string().rfind("renderD", 0) == 0 || e.path().filename().string().rfind("card", 0) == 0)
+            if (e.path().filename().string().rfind("renderD", 0) == 0 ||
+                e.path().filename().string().rfind("card", 0) == 0)
                 return true;
     return std::filesystem::exists("/dev/nvidia0", ec);
 }

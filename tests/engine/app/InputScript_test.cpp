@@ -34,8 +34,9 @@ protected:
 };
 
 TEST_F(InputScriptTest, PressesTapTheTopmostActiveObjectWhosePathEndsAsGiven) {
-    InputScript script(*eng, {{0.5, "ButtonOK"}, {1.0, "Back/ButtonOK"}, {1.5, "Panel/ButtonOK"}, {2.0, "Hidden"},
-                              {2.5, "anel/ButtonOK"}});
+    InputScript script(
+        *eng,
+        {{0.5, "ButtonOK"}, {1.0, "Back/ButtonOK"}, {1.5, "Panel/ButtonOK"}, {2.0, "Hidden"}, {2.5, "anel/ButtonOK"}});
     eng->runSeconds(0.5 - 1.0 / 60);
     EXPECT_TRUE(clicks.empty());
     eng->runSeconds(3);

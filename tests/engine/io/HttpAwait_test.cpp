@@ -33,7 +33,8 @@ class HttpAwaitTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
+        server.Get("/hello",
+                   [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
         server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             entered = true;

@@ -172,7 +172,8 @@ TEST_F(HttpClientTest, APerRequestLimitStopsTheTransferAtItsSize) {
     HttpClient client("", opt);
     constexpr size_t kCap = 1u << 20;
     std::optional<HttpResponse> capped, whole;
-    client.get(url("/two-mb"), [&](const HttpResponse& r) { capped = r; }, kCap);
+    client.get(
+        url("/two-mb"), [&](const HttpResponse& r) { capped = r; }, kCap);
     client.get(url("/two-mb"), [&](const HttpResponse& r) { whole = r; });
     drain(client);
     ASSERT_TRUE(capped && whole);

@@ -195,7 +195,8 @@ TEST_F(SettingsStoreFile, UnreadableStoreIsKeptAsideAndWhatStillReadsIsBroughtBa
     {
         auto store = SettingsStore::openFile(path);
         store->transaction([&] {
-            for (int i = 0; i < 400; ++i) store->setString("key" + std::to_string(1000 + i), std::string(120, 'a' + i % 26));
+            for (int i = 0; i < 400; ++i)
+                store->setString("key" + std::to_string(1000 + i), std::string(120, 'a' + i % 26));
             store->setInt("coins", 4321);
         });
     }
@@ -248,8 +249,9 @@ TEST_F(SettingsStoreFile, AStoreThatIsLockedJustNowIsLeftWhereItIsNotSetAside) {
     // Another process holds the file: busy, not damaged.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                  "INSERT OR REPLACE INTO prefs VALUES('lock', 'int', 1); COMMIT;",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                           "INSERT OR REPLACE INTO prefs VALUES('lock', 'int', 1); COMMIT;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     EXPECT_THROW(SettingsStore::openOrRecover(path), std::runtime_error);
@@ -269,11 +271,12 @@ TEST_F(SettingsStoreFile, WhileOpenNoOtherConnectionCanTakeTheFile) {
     EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
     EXPECT_NE(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
     bool ran = false;
-    EXPECT_TRUE(store->transaction([&] {
-        ran = true;
-        store->setInt("coins", store->getInt("coins") + 150);
-    },
-                                   true));
+    EXPECT_TRUE(store->transaction(
+        [&] {
+            ran = true;
+            store->setInt("coins", store->getInt("coins") + 150);
+        },
+        true));
     EXPECT_TRUE(ran);
     store.reset();
     EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -325,7 +328,8 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
     const auto recovering = [&] {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find(".recovering") != std::string::npos) names.push_back(e.path().string());
+            if (e.path().filename().string().find(".recovering") != std::string::npos)
+                names.push_back(e.path().string());
         return names;
     };
     {
@@ -352,9 +356,10 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
         {
             sqlite3* old = nullptr;
             ASSERT_EQ(sqlite3_open(at.c_str(), &old), SQLITE_OK);
-            ASSERT_EQ(sqlite3_exec(old, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
-                                        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
-                                        "INSERT INTO prefs VALUES('game_coins', 'int', 1), ('old_only', 'int', 1);",
+            ASSERT_EQ(sqlite3_exec(old,
+                                   "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                   "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value NOT NULL);"
+                                   "INSERT INTO prefs VALUES('game_coins', 'int', 1), ('old_only', 'int', 1);",
                                    nullptr, nullptr, nullptr),
                       SQLITE_OK);
             fs::copy_file(at, at + ".unreadable-20260101-000000");

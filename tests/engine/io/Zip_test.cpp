@@ -1,12 +1,11 @@
 #include "engine/io/Zip.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -28,7 +27,7 @@ std::string slurp(const fs::path& p) {
 struct RawEntry {
     std::string name;
     std::string data;
-    mode_t mode = 0;  // Unix file type and permissions; 0 leaves libzip's default
+    mode_t mode = 0;      // Unix file type and permissions; 0 leaves libzip's default
     bool stored = false;  // no compression, as the package keeps its fonts
 };
 

@@ -13,11 +13,10 @@ namespace {
 // silences what the old voice was saying.
 TEST(DesktopSpeechTest, TheVoiceIsSetOncePerLanguageAndTheOldVoiceStopsFirst) {
     std::vector<std::string> calls;
-    auto speech = engine::makeEspeakSpeech({[&] { return calls.push_back("initialize"), true; },
-                                            [&](const std::string& l) { return calls.push_back("voice " + l), true; },
-                                            [&] { calls.push_back("cancel"); },
-                                            [&](const std::string& t) { calls.push_back("synth " + t); },
-                                            [&] { calls.push_back("terminate"); }});
+    auto speech = engine::makeEspeakSpeech(
+        {[&] { return calls.push_back("initialize"), true; },
+         [&](const std::string& l) { return calls.push_back("voice " + l), true; }, [&] { calls.push_back("cancel"); },
+         [&](const std::string& t) { calls.push_back("synth " + t); }, [&] { calls.push_back("terminate"); }});
     using V = std::vector<std::string>;
     ASSERT_TRUE(speech->init("fr-FR", ""));
     speech->speak("un");

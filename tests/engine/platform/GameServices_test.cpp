@@ -88,10 +88,10 @@ TEST_F(GameServicesTest, TheFakeRecordsEveryCallAsALineAndReportsFailWhileSigned
     fake->showLeaderboards();
     fake->showLeaderboard("CgkIlb");
     fake->showAchievements();
-    EXPECT_EQ(fake->calls, (std::vector<std::string>{"activate", "debugLogging off", "reportProgress CgkIx 100",
-                                                    "reportProgress CgkIy 12.5", "reportScore CgkIlb -7",
-                                                    "increment CgkIz 3", "showLeaderboards",
-                                                    "showLeaderboard CgkIlb", "showAchievements"}));
+    EXPECT_EQ(fake->calls,
+              (std::vector<std::string>{"activate", "debugLogging off", "reportProgress CgkIx 100",
+                                        "reportProgress CgkIy 12.5", "reportScore CgkIlb -7", "increment CgkIz 3",
+                                        "showLeaderboards", "showLeaderboard CgkIlb", "showAchievements"}));
     frames(1);
     EXPECT_EQ(outcomes, (std::vector<bool>(4, false)));
 }

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +35,8 @@ TEST(DesktopUrlOpener, LeavesNoZombieBehindItsHandler) {
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
 
     // As on a desktop: ended children wait for their parent (a runner may have set SIGCHLD to be ignored).
-    struct sigaction dfl {}, old {};
+    struct sigaction dfl {
+    }, old{};
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGCHLD, &dfl, &old);
 

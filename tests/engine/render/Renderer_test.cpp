@@ -3,21 +3,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <functional>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
-
-#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/offscreen/OffscreenBackend.h"
@@ -580,14 +578,14 @@ TEST_F(RendererTest, ClipKeepsDrawingInsideIt) {
     renderer_->setClip(nullptr);
 }
 
-
 // Art whose raster would take gigabytes is refused, with a log line, before anything is allocated.
 TEST_F(RendererTest, HugeArtIsRefusedBeforeItIsRasterised) {
-    const std::string tall = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 100000"><rect width="1" height="100000"/></svg>)";
+    const std::string tall =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1 100000"><rect width="1" height="100000"/></svg>)";
     files_["assets/art/tall.svg"] = std::vector<uint8_t>(tall.begin(), tall.end());
     // A PNG header claiming 30000 x 30000 pixels, with nothing after it.
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                0, 0, 0x75, 0x30, 0, 0, 0x75, 0x30, 8, 6, 0, 0, 0};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+                                'R',  0,   0,   0x75, 0x30, 0,    0,    0x75, 0x30, 8, 6, 0,  0,   0};
     files_["assets/art/huge.png"] = png;
     const RectF rect{200, 200, 400, 400};
     const SDL_Rect o = out(rect);
@@ -705,9 +703,9 @@ TEST_F(RendererTest, AMovingRadialFillRepaintsOnlyItsWedge) {
         float amount;
         bool small;  // a step this short damages a sliver of the clock
     };
-    const Step steps[] = {{0.11f, true}, {0.5f, false}, {0.49f, true}, {1.f, false}, {0.995f, true},
-                          {0.3f, false}, {0.3001f, true}, {0.f, false},  {0.7f, false}, {0.25f, false},
-                          {0.26f, true}, {0.76f, false}, {0.751f, true}, {1.f, false}};
+    const Step steps[] = {{0.11f, true}, {0.5f, false},   {0.49f, true},  {1.f, false},  {0.995f, true},
+                          {0.3f, false}, {0.3001f, true}, {0.f, false},   {0.7f, false}, {0.25f, false},
+                          {0.26f, true}, {0.76f, false},  {0.751f, true}, {1.f, false}};
     for (const Step& step : steps) {
         drawClock(clock, step.amount, "12");
         ASSERT_FALSE(renderer_->lastFrameWasFull()) << step.amount;

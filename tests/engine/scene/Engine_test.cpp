@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -66,7 +65,8 @@ protected:
 
 TEST_F(EngineTest, SceneLoadRunsAwakeAndEnableBeforeAnyStartAndResolvesReferences) {
     load(kTwoProbes);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable", "c.awake", "c.enable"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable", "c.awake", "c.enable"}));
     auto* a = comp<TestProbe>("A");
     EXPECT_EQ(a->peer.get(), comp<TestProbe>("B/C"));
     EXPECT_EQ(a->other.get(), find("B"));
@@ -234,11 +234,13 @@ TEST_P(LayoutErrors, NameTheFileAndTheObjectPath) {
 INSTANTIATE_TEST_SUITE_P(
     Loader, LayoutErrors,
     ::testing::Values(
-        LayoutCase{"UnknownComponent", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
+        LayoutCase{"UnknownComponent",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Nope"}]}]}]})",
                    "A/B: unknown component 'Nope'"},
         LayoutCase{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Text", "txt": "x"}]}]})",
                    "A: field 'txt': unknown field of Text"},
-        LayoutCase{"BadReference", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "other": "A/Missing"}]}]})",
+        LayoutCase{"BadReference",
+                   R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "other": "A/Missing"}]}]})",
                    "A: field 'other': no object at path 'A/Missing'"},
         LayoutCase{"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "number": "3"}]}]})",
                    "A: field 'number': expected an integer"},
@@ -246,12 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "peer": "B"}]}, {"name": "B"}]})",
                    "has no component"},
         LayoutCase{"BadJson", R"({"objects": [)", "not valid JSON"},
-        LayoutCase{"IntegerOutOfRange",
-                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestProbe", "number": 10000000000}]}]}]})",
-                   "A/B: field 'number': the integer 10000000000 is out of range"},
-        LayoutCase{"NegativeIntegerOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "number": -2147483649}]}]})",
+        LayoutCase{
+            "IntegerOutOfRange",
+            R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "TestProbe", "number": 10000000000}]}]}]})",
+            "A/B: field 'number': the integer 10000000000 is out of range"},
+        LayoutCase{"NegativeIntegerOutOfRange",
+                   R"({"objects": [{"name": "A", "components": [{"type": "TestProbe", "number": -2147483649}]}]})",
                    "A: field 'number': the integer -2147483649 is out of range"},
-        LayoutCase{"FloatOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 1e39}]}]})",
+        LayoutCase{"FloatOutOfRange",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Text", "fontSize": 1e39}]}]})",
                    "A: field 'fontSize': the number"},
         LayoutCase{"NonStringCallTarget",
                    R"({"objects": [{"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "onClick": [
@@ -265,9 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"objects": [{"name": "A", "components": [{"type": "TestProbe"}, {"type": "Button", "onClick": [
                       {"target": "A", "component": "TestProbe", "method": "ping", "arg": [1]}]}]}]})",
                    "A: field 'onClick': a call's \"arg\" is a number"},
-        LayoutCase{"ColourOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Image", "color": [1, 1e300, 1]}]}]})",
+        LayoutCase{"ColourOutOfRange",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Image", "color": [1, 1e300, 1]}]}]})",
                    "A: field 'color': the number"},
-        LayoutCase{"NameNotAString", R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})", "A: an object needs a \"name\""}),
+        LayoutCase{"NameNotAString", R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})",
+                   "A: an object needs a \"name\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -14,7 +14,8 @@ TEST(AnimTrack, SamplesBetweenKeysAndHoldsTheEnds) {
     struct Case {
         float at, value;
     };
-    for (const Case& c : {Case{-1, 0}, Case{0, 0}, Case{0.25f, 5}, Case{0.5f, 10}, Case{0.75f, 0}, Case{1, -10}, Case{3, -10}})
+    for (const Case& c :
+         {Case{-1, 0}, Case{0, 0}, Case{0.25f, 5}, Case{0.5f, 10}, Case{0.75f, 0}, Case{1, -10}, Case{3, -10}})
         EXPECT_FLOAT_EQ(t.sample(c.at), c.value) << c.at;
     EXPECT_FLOAT_EQ((AnimTrack{"x", {{0.2f, 4.f}, {0.2f, 8.f}}}).sample(0.2f), 4.f);  // two keys at one time
     EXPECT_FLOAT_EQ((AnimTrack{"x", {}}).sample(0.5f), 0.f);
@@ -26,7 +27,8 @@ protected:
     void make(bool loop) {
         load(std::string(R"({"objects": [{"name": "A", "rect": {"pos": [100, 200], "size": [50, 50], "scale": [2, 2]},
           "components": [{"type": "Image", "color": [1, 1, 1, 1]}, {"type": "Text", "text": "x", "color": [0, 0, 0, 1]},
-            {"type": "Animation", "duration": 1, "loop": )") + (loop ? "true" : "false") + R"(, "tracks": [
+            {"type": "Animation", "duration": 1, "loop": )") +
+             (loop ? "true" : "false") + R"(, "tracks": [
               {"property": "scale", "keys": [[0, 1], [1, 2]]}, {"property": "x", "keys": [[0, 0], [1, 60]]},
               {"property": "y", "keys": [[0, 0], [1, -30]]}, {"property": "alpha", "keys": [[0, 1], [1, 0]]},
               {"property": "r", "keys": [[0, 1], [1, 0]]}, {"property": "g", "keys": [[0, 1], [1, 0.5]]},

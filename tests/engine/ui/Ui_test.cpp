@@ -53,7 +53,8 @@ TEST_F(UiTest, TheHigherSortingOrderDrawsOnTopAndTakesThePress) {
 }
 
 TEST_F(UiTest, AClickIsAPressAndAReleaseOnTheSameButton) {
-    load(R"({"objects": [{"name": "B", "rect": {"size": [400, 200]}, "components": [{"type": "Counter"}, {"type": "Image"},
+    load(
+        R"({"objects": [{"name": "B", "rect": {"size": [400, 200]}, "components": [{"type": "Counter"}, {"type": "Image"},
       {"type": "Button", "onClick": [{"target": "B", "component": "Counter", "method": "hit"}]}]}]})");
     struct Case {
         const char* what;
@@ -61,8 +62,9 @@ TEST_F(UiTest, AClickIsAPressAndAReleaseOnTheSameButton) {
         int clicks;
     };
     const float inside = 540, outside = 540 + 300;
-    for (const Case& c : {Case{"inside, then inside", inside, inside, 1}, Case{"inside, released outside", inside, outside, 0},
-                          Case{"outside, released inside", outside, inside, 0}}) {
+    for (const Case& c :
+         {Case{"inside, then inside", inside, inside, 1}, Case{"inside, released outside", inside, outside, 0},
+          Case{"outside, released inside", outside, inside, 0}}) {
         SCOPED_TRACE(c.what);
         comp<Counter>("B")->hits = 0;
         press(c.downX, 960);
@@ -88,7 +90,8 @@ TEST_F(UiTest, APressedButtonShowsItsPressedTintUntilReleased) {
 }
 
 TEST_F(UiTest, ACopiedButtonCallsTheCopyOfItsTargetAndTheOriginalKeepsItsOwn) {
-    load(R"({"objects": [{"name": "Row", "rect": {"pos": [0, -500], "size": [400, 200]}, "components": [{"type": "Counter"}],
+    load(
+        R"({"objects": [{"name": "Row", "rect": {"pos": [0, -500], "size": [400, 200]}, "components": [{"type": "Counter"}],
       "children": [{"name": "B", "rect": {"stretch": true}, "components": [{"type": "Image"},
         {"type": "Button", "onClick": [{"target": "Row", "component": "Counter", "method": "hit"}]}]}]}]})");
     GameObject* copy = eng->clone(*find("Row"));

@@ -1,17 +1,17 @@
+#include "coins/CanvasFinish.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/render/sdl/Backend.h"
-
-#include "coins/CanvasFinish.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
 #include "common/Logs.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
+#include "engine/render/sdl/Backend.h"
 #include "engine/ui/Button.h"
 #include "game/GamePref.h"
 #include "online/GameServicesClient.h"
@@ -200,7 +200,8 @@ TEST_F(CanvasFinishPicture, MidBurstSomeCoinsHaveLandedAndTheLabelCountsTheRest)
     EXPECT_EQ(CoinsHelper::getCoins() + left, 110 - int(finish->gameObject().find("Bag/Launch")->childCount()));
     bool saved = false;
     eng->captureScreen([&](SDL_Surface* s) {
-        saved = engine::savePng(s, (std::filesystem::temp_directory_path() / "lumetto-results-burst.png").string(), nullptr);
+        saved = engine::savePng(s, (std::filesystem::temp_directory_path() / "lumetto-results-burst.png").string(),
+                                nullptr);
     });
     frames(1);
     EXPECT_TRUE(saved);

@@ -1,3 +1,5 @@
+#include "coins/CoinEffect.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "coins/CoinBurst.h"
-#include "coins/CoinEffect.h"
 #include "coins/CoinsEffect.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
@@ -82,8 +83,7 @@ LUMETTO_COMPONENT(TestCoinProbe) {}
 // results screen's burst in its place), and the probe last.
 std::string burstLayout(bool daily) {
     const std::string toast = daily ? "CanvasToastDailyCoins" : "Finish";
-    const std::string burst =
-        daily ? R"({"type": "CoinsEffect", )" : R"({"type": "TestFinishBurst", )";
+    const std::string burst = daily ? R"({"type": "CoinsEffect", )" : R"({"type": "TestFinishBurst", )";
     return R"({"objects": [
   {"name": "Screen", "rect": {"stretch": true},
    "components": [{"type": "Image", "color": "#1e2a5a"},
@@ -97,10 +97,13 @@ std::string burstLayout(bool daily) {
          "components": [{"type": "Image", "sprite": "assets/art/coin.svg", "preserveAspect": true}]},
         {"name": "TextCoins", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pos": [60, 0], "size": [-130, 0]},
          "components": [{"type": "Text", "text": "", "fontSize": 64, "bold": true, "color": "#ffffff"}]}]}]},
-  {"name": ")" + toast + R"(", "tag": "Toast", "rect": {"stretch": true},
+  {"name": ")" +
+           toast + R"(", "tag": "Toast", "rect": {"stretch": true},
    "components": [{"type": "Canvas", "sortingOrder": 1000},
-                  )" + burst + R"("coinsNewCoins": ")" + toast + R"(/Toast/LaunchPoint", "coinsUpMeter": "Screen/Counter/Icon",
-                   "paquetCoin": ")" + toast + R"(/Toast/Bag", "textCoinDown": ")" + toast + R"(/Toast/TextCoinDown"}],
+                  )" +
+           burst + R"("coinsNewCoins": ")" + toast + R"(/Toast/LaunchPoint", "coinsUpMeter": "Screen/Counter/Icon",
+                   "paquetCoin": ")" +
+           toast + R"(/Toast/Bag", "textCoinDown": ")" + toast + R"(/Toast/TextCoinDown"}],
    "children": [
      {"name": "Toast", "tag": "Toast", "rect": {"anchorMin": [0.5, 0.7], "anchorMax": [0.5, 0.7], "size": [940, 330]},
       "components": [{"type": "Image", "color": "#ffd54f", "cornerRadius": 60}],
@@ -292,8 +295,8 @@ TEST_F(CoinEffectTest, CoinWithoutTargetOrFlightTimeStillLandsOnce) {
         bool target;
         double flight;
     };
-    for (const Case& c : {Case{"no target: lands where it is", false, 0.2}, Case{"no flight time: lands at once", true, 0},
-                          Case{"negative flight time", true, -1}}) {
+    for (const Case& c : {Case{"no target: lands where it is", false, 0.2},
+                          Case{"no flight time: lands at once", true, 0}, Case{"negative flight time", true, -1}}) {
         SCOPED_TRACE(c.what);
         makeEngine();
         CoinsHelper::saveCoins(kStartBalance);
@@ -303,8 +306,7 @@ TEST_F(CoinEffectTest, CoinWithoutTargetOrFlightTimeStillLandsOnce) {
             coin->endObject.reset();
             coin->StartLerping();
         }
-        const engine::Vec2 expected =
-            CoinEffect::worldPosition(*find(c.target ? "Canvas/Target" : "Canvas/From"));
+        const engine::Vec2 expected = CoinEffect::worldPosition(*find(c.target ? "Canvas/Target" : "Canvas/From"));
         eng->runSeconds(0.5);
         ASSERT_FALSE(probe()->samples.empty());
         EXPECT_NEAR(probe()->samples.back().centre.x, expected.x, 1e-3);

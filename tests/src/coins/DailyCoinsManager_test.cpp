@@ -59,7 +59,8 @@ TEST_F(DailyCoinsTest, TheFirstShowingGrantsTenCoinsWithTheToastAndRecordsTheDay
     showScreen();
     ASSERT_TRUE(toastShown());
     EXPECT_EQ(comp<engine::Text>("CanvasToastDailyCoins/Toast/TextToast")->text, "Daily bonus: 10 coins!");
-    EXPECT_EQ(prefs().getString("dailyCoins"), std::to_string(DailyCoinsManager::midnightTicks(DailyCoinsManager::clock())));
+    EXPECT_EQ(prefs().getString("dailyCoins"),
+              std::to_string(DailyCoinsManager::midnightTicks(DailyCoinsManager::clock())));
     eng->runSeconds(2.7);  // the last coin lands 2.65 s after the toast
     EXPECT_EQ(CoinsHelper::getCoins(), 110);
     eng->runSeconds(1.0);
@@ -74,8 +75,9 @@ TEST_F(DailyCoinsTest, TheSameDayGivesNothingAndTheNextDayGivesOneGrantHoweverLo
         int y, mon, d, h, mi, s;
         int coins;  // after the second showing
     };
-    for (const Case& c : {Case{"same day, later", 2024, 3, 10, 23, 59, 0, 110}, Case{"next day, 00:00:01", 2024, 3, 11, 0, 0, 1, 120},
-                          Case{"two weeks on", 2024, 3, 24, 9, 0, 0, 120}, Case{"clock set back", 2024, 3, 5, 9, 0, 0, 110}}) {
+    for (const Case& c :
+         {Case{"same day, later", 2024, 3, 10, 23, 59, 0, 110}, Case{"next day, 00:00:01", 2024, 3, 11, 0, 0, 1, 120},
+          Case{"two weeks on", 2024, 3, 24, 9, 0, 0, 120}, Case{"clock set back", 2024, 3, 5, 9, 0, 0, 110}}) {
         SCOPED_TRACE(c.name);
         prefs().deleteKey("dailyCoins");
         CoinsHelper::saveCoins(100);
@@ -190,9 +192,9 @@ TEST_F(DailyCoinsTest, AStoredDayWithWhiteSpaceIsThatDayAndAValueOutsideTheDates
         {" " + std::to_string(today) + "\n", 100},  // today, padded: no grant
         {"\t" + std::to_string(today - 864000000000LL) + " ", 110},
         {"-1", 110},
-        {"-9223372036854775808", 110},          // would overflow today - last
+        {"-9223372036854775808", 110},  // would overflow today - last
         {"9223372036854775807", 110},
-        {"3155378976000000000", 110},           // one tick past the last date
+        {"3155378976000000000", 110},  // one tick past the last date
         {"99999999999999999999999", 110},
         {"", 110},
         {"12abc", 110},

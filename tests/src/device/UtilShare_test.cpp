@@ -175,8 +175,10 @@ TEST_F(UtilShareTest, StorePageFollowsThePlatformAndTheStoreThatInstalledTheApp)
         {PlatformKind::IPhone, "", "com.zorvan.other", "itms-apps://apps.apple.com/app/idcom.zorvan.other"},
         {PlatformKind::EditorMac, "", kPackage, "itms-apps://apps.apple.com/app/id1234567890"},
         // A desktop cannot open market:// links: the web store page of the package.
-        {PlatformKind::Desktop, "com.amazon.venezia", kPackage, "https://play.google.com/store/apps/details?id=com.zorvan.lumetto"},
-        {PlatformKind::EditorWindows, "", "com.zorvan.other", "https://play.google.com/store/apps/details?id=com.zorvan.other"},
+        {PlatformKind::Desktop, "com.amazon.venezia", kPackage,
+         "https://play.google.com/store/apps/details?id=com.zorvan.lumetto"},
+        {PlatformKind::EditorWindows, "", "com.zorvan.other",
+         "https://play.google.com/store/apps/details?id=com.zorvan.other"},
         {PlatformKind::Desktop, "", "com.x y&id=z", "https://play.google.com/store/apps/details?id=com.x%20y%26id%3Dz"},
     };
     for (const Case& c : cases) {
@@ -234,9 +236,10 @@ TEST_F(UtilShareTest, MakersPagesOpenPerPlatform) {
     };
     Config::overrideWith({{"iosDeveloperPage", "https://apps.example.org/developer/id42"},
                           {"socialPage", "https://social.example.org/zorvan"}});
-    for (const Case& c : {Case{PlatformKind::Android, "market://search?q=pub:Zorvan+Games"},
-                          Case{PlatformKind::IPhone, "https://apps.example.org/developer/id42"},
-                          Case{PlatformKind::Desktop, "https://play.google.com/store/apps/developer?id=Zorvan+Games"}}) {
+    for (const Case& c :
+         {Case{PlatformKind::Android, "market://search?q=pub:Zorvan+Games"},
+          Case{PlatformKind::IPhone, "https://apps.example.org/developer/id42"},
+          Case{PlatformKind::Desktop, "https://play.google.com/store/apps/developer?id=Zorvan+Games"}}) {
         SCOPED_TRACE(kindName(c.kind));
         on(c.kind);
         urls->opened.clear();

@@ -1,3 +1,5 @@
+#include "game/CanvasGame.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -5,15 +7,13 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/render/sdl/Backend.h"
-#include "engine/render/sdl/Renderer.h"
-
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
 #include "device/Util.h"
+#include "engine/render/sdl/Backend.h"
+#include "engine/render/sdl/Renderer.h"
 #include "engine/ui/Button.h"
 #include "game/ButtonAnswer.h"
-#include "game/CanvasGame.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 #include "game/StringUtil.h"
@@ -480,7 +480,8 @@ TEST_F(CanvasGamePictures, TheTimeOverPictureCoversTheScreenWhenTheGameTimeRunsO
     eng->runSeconds(0.5);
     engine::RectF pic = game->imageTime->find("Picture")->worldRect();
     engine::Color c = capture("time-over", pic.x + pic.w / 2, pic.y + pic.h * 0.75f);
-    EXPECT_TRUE(near(c, engine::Color{0.898f, 0.224f, 0.208f, 1})) << c.r << " " << c.g << " " << c.b;  // the red clock face
+    EXPECT_TRUE(near(c, engine::Color{0.898f, 0.224f, 0.208f, 1}))
+        << c.r << " " << c.g << " " << c.b;  // the red clock face
 }
 
 // Frames paint only what changed; through whole answer sequences every frame must come out as a

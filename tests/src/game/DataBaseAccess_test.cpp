@@ -70,13 +70,13 @@ TEST(DataBaseAccessQuery, BandAndTopicForEachLevelAndMode) {
         {1, 8, "dificultat BETWEEN 1 AND 1 AND tema != '' AND tematrivial = 8"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DataBaseAccess::getQuery(c.nivell, c.tema), "select * from preguntes where " + c.where +
-                                                                   " ORDER BY RANDOM() LIMIT 1;")
+        EXPECT_EQ(DataBaseAccess::getQuery(c.nivell, c.tema),
+                  "select * from preguntes where " + c.where + " ORDER BY RANDOM() LIMIT 1;")
             << "level " << c.nivell << ", mode " << c.tema;
 }
 
 TEST(DataBaseAccessQuery, TopicMappingSwapsHistoryWithEntertainmentAndGeographyWithSports) {
-    const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 2}, {3, 4}, {4, 3}, {5, 6},
+    const std::vector<std::pair<int, int>> cases = {{1, 1}, {2, 2}, {3, 4}, {4, 3},   {5, 6},
                                                     {6, 5}, {7, 7}, {0, 0}, {-4, -4}, {11, 11}};
     for (auto [mode, tematrivial] : cases) EXPECT_EQ(DataBaseAccess::getTemaBDD(mode), tematrivial) << mode;
 }
@@ -109,10 +109,10 @@ protected:
 // memory, a lock) would otherwise cost a pack that may not install again until there is room.
 TEST(DataBaseAccessQuery, OnlyTheFilesOwnFaultsSetItAside) {
     const std::vector<std::pair<int, bool>> cases = {
-        {SQLITE_CORRUPT, true},     {SQLITE_NOTADB, true},       {SQLITE_IOERR_SHORT_READ, true},
-        {SQLITE_ERROR, true},       {SQLITE_IOERR, false},       {SQLITE_IOERR_READ, false},
+        {SQLITE_CORRUPT, true},      {SQLITE_NOTADB, true},      {SQLITE_IOERR_SHORT_READ, true},
+        {SQLITE_ERROR, true},        {SQLITE_IOERR, false},      {SQLITE_IOERR_READ, false},
         {SQLITE_IOERR_NOMEM, false}, {SQLITE_IOERR_LOCK, false}, {SQLITE_NOMEM, false},
-        {SQLITE_BUSY, false},       {SQLITE_FULL, false},        {SQLITE_CANTOPEN, false},
+        {SQLITE_BUSY, false},        {SQLITE_FULL, false},       {SQLITE_CANTOPEN, false},
     };
     for (const auto& [code, fault] : cases) EXPECT_EQ(DataBaseAccess::Connection::fileAtFault(code), fault) << code;
 }
@@ -148,8 +148,8 @@ TEST_F(DataBaseAccessTest, InstalledDatabaseIsReusedWithoutAnotherPackageRead) {
 }
 
 TEST_F(DataBaseAccessTest, EachLanguageHasItsOwnDatabase) {
-    writePackage({{"EN.zip", packBytes({q(1, 1, 1, "Oxygen")}, "EN")},
-                  {"ES.zip", packBytes({q(1, 1, 1, "Oxígeno")}, "ES")}});
+    writePackage(
+        {{"EN.zip", packBytes({q(1, 1, 1, "Oxygen")}, "EN")}, {"ES.zip", packBytes({q(1, 1, 1, "Oxígeno")}, "ES")}});
     prefs().setString("IDIOMA", "es");
     EXPECT_EQ(DataBaseAccess::getName(), "ES");
     EXPECT_EQ(DataBaseAccess::getDBInstallPath(), eng->services().dataPath + "/ES.rar");
@@ -299,8 +299,16 @@ struct BrokenPack {
 TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
     const std::vector<BrokenPack> cases = {
         {"no package", [] {}, true},
-        {"package without the archive", [this] { writePackage({{"FR.zip", packBytes({q(1, 1, 1)})}}); }, true},
-        {"archive that is not a zip", [this] { writePackage({{"EN.zip", Bytes(300, 'x')}}); }, true},
+        {"package without the archive",
+         [this] {
+             writePackage({{"FR.zip", packBytes({q(1, 1, 1)})}});
+         },
+         true},
+        {"archive that is not a zip",
+         [this] {
+             writePackage({{"EN.zip", Bytes(300, 'x')}});
+         },
+         true},
         {"truncated archive",
          [this] {
              auto bytes = packBytes({q(1, 1, 1)});
@@ -308,7 +316,8 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
              writePackage({{"EN.zip", bytes}});
          },
          true},
-        {"archive without the database", [this] {
+        {"archive without the database",
+         [this] {
              std::string e;
              ASSERT_TRUE(engine::writeZip((sandbox / "x.zip").string(), {{"README", Bytes(5, 'r')}}, &e));
              std::ifstream in(sandbox / "x.zip", std::ios::binary);
@@ -371,7 +380,8 @@ TEST_F(DataBaseAccessTest, InstallFailureMessageIsTheCurrentLine) {
     EXPECT_TRUE(logged("Database not in Persistent path"));
     EXPECT_TRUE(logged("app.pak"));  // the request's error names what it could not read
     EXPECT_TRUE(logged("Database written"));
-    EXPECT_NE(DataBaseAccess::getPreguntaActual().find("EN.zip"), std::string::npos) << DataBaseAccess::getPreguntaActual();
+    EXPECT_NE(DataBaseAccess::getPreguntaActual().find("EN.zip"), std::string::npos)
+        << DataBaseAccess::getPreguntaActual();
     EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "1;Before?;A;B;0");
 }
 
@@ -390,14 +400,19 @@ struct BadRow {
 };
 
 TEST_F(DataBaseAccessTest, FailedDrawKeepsThePreviousLineAndTheAskedList) {
-    const std::string table = "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat, pregunta TEXT,"
-                              " solucio TEXT, resposta1 TEXT);";
+    const std::string table =
+        "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat, pregunta TEXT,"
+        " solucio TEXT, resposta1 TEXT);";
     const std::string good = QuestionPack::encipher("Fine");
     const std::vector<BadRow> cases = {
-        {"no row in the band", table + "INSERT INTO preguntes VALUES ('science', 1, 5, '" + good + "', '" + good + "', 'w');"},
-        {"question not Base64", table + "INSERT INTO preguntes VALUES ('science', 1, 1, 'not base64!', '" + good + "', 'w');"},
-        {"right answer of a bad length", table + "INSERT INTO preguntes VALUES ('science', 1, 1, '" + good + "', 'QUJD', 'w');"},
-        {"difficulty not a whole number", table + "INSERT INTO preguntes VALUES ('science', 1, 1.5, '" + good + "', '" + good + "', 'w');"},
+        {"no row in the band",
+         table + "INSERT INTO preguntes VALUES ('science', 1, 5, '" + good + "', '" + good + "', 'w');"},
+        {"question not Base64",
+         table + "INSERT INTO preguntes VALUES ('science', 1, 1, 'not base64!', '" + good + "', 'w');"},
+        {"right answer of a bad length",
+         table + "INSERT INTO preguntes VALUES ('science', 1, 1, '" + good + "', 'QUJD', 'w');"},
+        {"difficulty not a whole number",
+         table + "INSERT INTO preguntes VALUES ('science', 1, 1.5, '" + good + "', '" + good + "', 'w');"},
         {"right answer a number", table + "INSERT INTO preguntes VALUES ('science', 1, 1, '" + good + "', 12, 'w');"},
     };
     for (const auto& c : cases) {
@@ -442,7 +457,8 @@ TEST_F(DataBaseAccessTest, PackIndexServesTheDrawQuery) {
     const std::string sql = "EXPLAIN QUERY PLAN " + DataBaseAccess::getQuery(12, 3);
     ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK);
     std::string plan;
-    while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + std::string("\n");
     sqlite3_finalize(st);
     sqlite3_close(db);
     EXPECT_NE(plan.find("USING INDEX"), std::string::npos) << plan;
@@ -454,7 +470,8 @@ TEST_F(DataBaseAccessTest, EveryShippedPackPlaysWholeGamesInEveryModeWithoutRepe
     ASSERT_TRUE(pak);
     std::vector<std::string> codes;
     for (const auto& name : pak->names())
-        if (name.size() == 13 && name.rfind("assets/", 0) == 0 && name.substr(9) == ".zip") codes.push_back(name.substr(7, 2));
+        if (name.size() == 13 && name.rfind("assets/", 0) == 0 && name.substr(9) == ".zip")
+            codes.push_back(name.substr(7, 2));
     ASSERT_FALSE(codes.empty());
     for (const auto& code : codes) {
         std::string lang = code;
@@ -494,10 +511,17 @@ TEST_F(DataBaseAccessTest, DamagedInstalledDatabaseIsSetAsideReinstalledAndTheDr
         {"cut to its first page", [&] { fs::resize_file(dbPath(), 4096); }},
         {"not a database", [&] { std::ofstream(dbPath(), std::ios::trunc) << std::string(5000, 'z'); }},
         {"table without the answer column",
-         [&] { sqliteFile(dbPath(), "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat INTEGER,"
-                                    " pregunta TEXT, resposta1 TEXT); INSERT INTO preguntes VALUES ('t', 1, 1, 'q', 'w');"); }},
-        {"empty table", [&] { sqliteFile(dbPath(), "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat INTEGER,"
-                                                   " pregunta TEXT, solucio TEXT, resposta1 TEXT);"); }},
+         [&] {
+             sqliteFile(dbPath(),
+                        "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat INTEGER,"
+                        " pregunta TEXT, resposta1 TEXT); INSERT INTO preguntes VALUES ('t', 1, 1, 'q', 'w');");
+         }},
+        {"empty table",
+         [&] {
+             sqliteFile(dbPath(),
+                        "CREATE TABLE preguntes (tema TEXT, tematrivial INTEGER, dificultat INTEGER,"
+                        " pregunta TEXT, solucio TEXT, resposta1 TEXT);");
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,7 +557,10 @@ TEST_F(DataBaseAccessTest, WhatAKilledInstallLeavesIsNeverReadAndTheNextStartIns
     writePackage({{"EN.zip", pack}});
     const std::string data = eng->services().dataPath;
     // Killed while copying the archive, and again while extracting it.
-    { std::ofstream(data + "/EN.zip", std::ios::binary) << std::string(reinterpret_cast<const char*>(pack.data()), pack.size() / 3); }
+    {
+        std::ofstream(data + "/EN.zip", std::ios::binary)
+            << std::string(reinterpret_cast<const char*>(pack.data()), pack.size() / 3);
+    }
     fs::create_directories(data + "/.install-EN");
     { std::ofstream(data + "/.install-EN/EN.rar", std::ios::binary) << "SQLite format 3"; }
     DataBaseAccess::GetQuestion(1);

@@ -22,7 +22,8 @@ struct Vector {
 
 std::vector<uint8_t> hex(const std::string& h) {
     std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < h.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(h.substr(i, 2), nullptr, 16)));
+    for (size_t i = 0; i + 1 < h.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoul(h.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -91,9 +92,9 @@ TEST(PKCSKeyGenerator, FreshGeneratorIsAllZeroAndLaterSegmentsLeaveKeyAndIv) {
 TEST(PKCSKeyGenerator, BadDatabaseTextsAreRejectedNotDecodedToGarbage) {
     EXPECT_EQ(StringUtil::DecryptUsernamePassword(""), "");
     const std::vector<std::string> bad = {
-        "not base64!",                     // outside the alphabet
-        "QUJD",                            // 3 bytes: not a whole block
-        "QUJDREVGR0g=",                    // 8 bytes that do not unpad
+        "not base64!",                               // outside the alphabet
+        "QUJD",                                      // 3 bytes: not a whole block
+        "QUJDREVGR0g=",                              // 8 bytes that do not unpad
         QuestionPack::encipher("Oxygen").substr(1),  // damaged
     };
     for (const auto& text : bad) EXPECT_THROW(StringUtil::DecryptUsernamePassword(text), std::exception) << text;

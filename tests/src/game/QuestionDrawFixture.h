@@ -23,9 +23,9 @@ protected:
 
     void SetUp() override {
         EngineFixture::SetUp();
-        sandbox = std::filesystem::temp_directory_path() /
-                  ("question_draw_" + std::to_string(::getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        sandbox =
+            std::filesystem::temp_directory_path() / ("question_draw_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(sandbox);
         std::filesystem::create_directories(sandbox / "data");
         eng->services().dataPath = (sandbox / "data").string();
@@ -46,8 +46,13 @@ protected:
     // A question whose texts name its id, so a line tells which row was drawn.
     static Question q(int id, int tematrivial, int dificultat, std::string right = "") {
         const std::string n = std::to_string(id);
-        return {id, "topic" + std::to_string(tematrivial), tematrivial, dificultat, "Question " + n + "?",
-                right.empty() ? "Right " + n : right, "Wrong " + n};
+        return {id,
+                "topic" + std::to_string(tematrivial),
+                tematrivial,
+                dificultat,
+                "Question " + n + "?",
+                right.empty() ? "Right " + n : right,
+                "Wrong " + n};
     }
 
     static Bytes packBytes(const std::vector<Question>& rows, const std::string& code = "EN") {

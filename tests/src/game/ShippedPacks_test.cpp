@@ -87,8 +87,8 @@ TEST_P(ShippedPacks, ADrawDeciphersToTheSourceTextAndThePackHoldsTheWholePool) {
     int bands = 0, total = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         ++bands;
-        EXPECT_GE(sqlite3_column_int(st, 2), 20) << code << " topic " << sqlite3_column_int(st, 0) << " difficulty "
-                                                  << sqlite3_column_int(st, 1);
+        EXPECT_GE(sqlite3_column_int(st, 2), 20)
+            << code << " topic " << sqlite3_column_int(st, 0) << " difficulty " << sqlite3_column_int(st, 1);
         total += sqlite3_column_int(st, 2);
     }
     sqlite3_finalize(st);

@@ -19,7 +19,9 @@ preguntes record(int d, const std::string& question, const std::string& right, c
 // The record writes every line to the debug log; these tests only look at the results.
 class preguntesTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous = engine::log::setSink([](engine::log::Level, const std::string&) {}); }
+    void SetUp() override {
+        previous = engine::log::setSink([](engine::log::Level, const std::string&) {});
+    }
     void TearDown() override { engine::log::setSink(previous); }
     engine::log::Sink previous;
 };

@@ -68,7 +68,7 @@ TEST_F(IdiomaTest, UsesEnglishWhileNoLanguageIsStoredAndColumnOneForAnUnknownCod
 
 TEST_F(IdiomaTest, ShowsTheTagWhenTheLanguageHasNoText) {
     Idioma::saveIdioma("es");
-    EXPECT_EQ(Idioma::getText("no_es"), "no_es");      // two tabs in a row
+    EXPECT_EQ(Idioma::getText("no_es"), "no_es");        // two tabs in a row
     EXPECT_EQ(Idioma::getText("blank_es"), "blank_es");  // white space only
     EXPECT_EQ(Idioma::getText("missing"), "missing");
     EXPECT_EQ(Idioma::getText("Hello"), "Hello");  // tags match exactly
@@ -100,8 +100,8 @@ TEST_F(IdiomaTest, ASwitchKeepsTheOldTextOfALineThatDoesNotReachTheNewColumn) {
     EXPECT_EQ(Idioma::getText("short"), "Short");
     EXPECT_EQ(Idioma::getText("no_es"), "English only");
     Idioma::saveIdioma("es");
-    EXPECT_EQ(Idioma::getText("short"), "Short");   // the line ends before the es column
-    EXPECT_EQ(Idioma::getText("no_es"), "no_es");   // the line reaches it, empty
+    EXPECT_EQ(Idioma::getText("short"), "Short");  // the line ends before the es column
+    EXPECT_EQ(Idioma::getText("no_es"), "no_es");  // the line reaches it, empty
     EXPECT_EQ(Idioma::getText("hello"), "Hola");
 }
 
@@ -124,9 +124,8 @@ TEST_F(IdiomaTest, StoresTheDefaultLanguageOfTheSystemLanguage) {
     struct Case {
         const char* system;
         const char* code;
-    } cases[] = {{"French", "fr"},  {"German", "de"},  {"Italian", "it"},  {"Portuguese", "pt"},
-                 {"Spanish", "es"}, {"English", "en"}, {"Catalan", "en"},  {"Russian", "en"},
-                 {"Thai", "en"},    {"Unknown", "en"}};
+    } cases[] = {{"French", "fr"},  {"German", "de"},  {"Italian", "it"}, {"Portuguese", "pt"}, {"Spanish", "es"},
+                 {"English", "en"}, {"Catalan", "en"}, {"Russian", "en"}, {"Thai", "en"},       {"Unknown", "en"}};
     for (const auto& c : cases) {
         eng->services().systemLanguage = c.system;
         Idioma::saveIdioma();

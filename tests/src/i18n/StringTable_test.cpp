@@ -17,8 +17,9 @@ namespace {
 
 // Tags that code composes its messages from, rather than a label in a layout.
 const std::vector<std::string> kCodeTags = {
-    "compartir_punts", "daily_coins", "new_free_game", "msg_publicitat", "download", "no_thanks", "OK", "later",
-    "close",           "share",       "rate_now",      "send_bug",       "my_apps",  "about",     "choose_language"};
+    "compartir_punts", "daily_coins", "new_free_game", "msg_publicitat", "download",
+    "no_thanks",       "OK",          "later",         "close",          "share",
+    "rate_now",        "send_bug",    "my_apps",       "about",          "choose_language"};
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -94,9 +95,9 @@ protected:
 };
 
 TEST_F(StringTableTest, HeaderHoldsTheFourteenLanguages) {
-    const std::vector<std::string> codes = {Idioma::ENGLISH, Idioma::FRENCH,  Idioma::SPANISH,    Idioma::GERMAN,
-                                            Idioma::CATALAN, Idioma::ITALIAN, Idioma::PORTUGUESE, Idioma::DUTCH,
-                                            Idioma::HUNGARY, Idioma::RUSSIAN, Idioma::ROMANES,    Idioma::POLONES,
+    const std::vector<std::string> codes = {Idioma::ENGLISH,    Idioma::FRENCH,  Idioma::SPANISH,    Idioma::GERMAN,
+                                            Idioma::CATALAN,    Idioma::ITALIAN, Idioma::PORTUGUESE, Idioma::DUTCH,
+                                            Idioma::HUNGARY,    Idioma::RUSSIAN, Idioma::ROMANES,    Idioma::POLONES,
                                             Idioma::THAILANDES, Idioma::NORUEG};
     ASSERT_EQ(header.size(), codes.size() + 1);
     for (size_t i = 0; i < codes.size(); ++i) EXPECT_EQ(header[i + 1], codes[i]);
@@ -120,7 +121,8 @@ TEST_F(StringTableTest, EveryTagOfTheLayoutsAndTheCodeHasATextInEveryLanguage) {
             continue;
         }
         for (size_t c = 1; c < header.size(); ++c)
-            if (c >= it->second.size() || engine::utf8::trim(it->second[c]).empty()) missing << tag << " in " << header[c] << "\n";
+            if (c >= it->second.size() || engine::utf8::trim(it->second[c]).empty())
+                missing << tag << " in " << header[c] << "\n";
     }
     EXPECT_EQ(missing.str(), "");
 }

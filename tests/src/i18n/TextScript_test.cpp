@@ -130,8 +130,8 @@ TEST_F(LabelTest, ALanguageSwitchRefreshesTheSingleTagLabelsOnTextsAndButtonsTha
     EXPECT_EQ(Idioma::getIdioma(), "es");
     EXPECT_EQ(shown("OnText"), "Mejor");
     EXPECT_EQ(shown("OnButton/Text"), "Aceptar");
-    EXPECT_EQ(shown("OnPanel/Text"), "Score");   // neither a text nor a button: refreshed when next shown
-    EXPECT_EQ(shown("Joined"), "Best score");    // multi-tag labels too
+    EXPECT_EQ(shown("OnPanel/Text"), "Score");  // neither a text nor a button: refreshed when next shown
+    EXPECT_EQ(shown("Joined"), "Best score");   // multi-tag labels too
     find("Hidden")->setActive(true);
     EXPECT_EQ(shown("Hidden"), "Primero");
     // The component operation for controls does the same.

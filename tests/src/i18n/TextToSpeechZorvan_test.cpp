@@ -49,18 +49,17 @@ TEST_F(TextToSpeechTest, EachLanguageSpeaksWithItsOwnVoiceAndCatalanWithTheSpani
     struct Case {
         const char* code;
         const char* locale;
-    } cases[] = {{"es", "es-ES"}, {"ca", "es-ES"}, {"en", "en-GB"}, {"fr", "fr-FR"}, {"it", "it-IT"},
-                 {"de", "de-DE"}, {"pt", "pt-PT"}, {"hu", "hu-HU"}, {"ru", "ru-RU"}, {"ro", "ro-RO"},
-                 {"pl", "pl-PL"}, {"nl", "nl-NL"}, {"th", "th-TH"}, {"no", "nb-NO"}, {"EN", "en-GB"},
-                 {"RU", "en-GB"}, {"xx", "en-GB"}, {"", "en-GB"}};
+    } cases[] = {{"es", "es-ES"}, {"ca", "es-ES"}, {"en", "en-GB"}, {"fr", "fr-FR"}, {"it", "it-IT"}, {"de", "de-DE"},
+                 {"pt", "pt-PT"}, {"hu", "hu-HU"}, {"ru", "ru-RU"}, {"ro", "ro-RO"}, {"pl", "pl-PL"}, {"nl", "nl-NL"},
+                 {"th", "th-TH"}, {"no", "nb-NO"}, {"EN", "en-GB"}, {"RU", "en-GB"}, {"xx", "en-GB"}, {"", "en-GB"}};
     emptyScreen();
     TextToSpeechZorvan::saveSound(true);
     for (const auto& c : cases) {
         prefs().setString("IDIOMA", c.code);
         calls().clear();
         TextToSpeechZorvan::instance()->read("x");
-        EXPECT_EQ(calls(), (std::vector<std::string>{std::string("init ") + c.locale + " com.google.android.tts", "stop",
-                                                     "speak x"}))
+        EXPECT_EQ(calls(), (std::vector<std::string>{std::string("init ") + c.locale + " com.google.android.tts",
+                                                     "stop", "speak x"}))
             << c.code;
     }
 }
@@ -171,7 +170,8 @@ TEST(EspeakVoiceTest, RussianAndThaiAreSpokenByTheirOwnVoicesIntoANonSilentFile)
         const char* code;
         const char* text;
         const char* voiceLanguage;
-    } cases[] = {{"ru", "Какая столица Франции? Париж.", "ru"}, {"th", "เมืองหลวงของฝรั่งเศสคืออะไร", "th"},
+    } cases[] = {{"ru", "Какая столица Франции? Париж.", "ru"},
+                 {"th", "เมืองหลวงของฝรั่งเศสคืออะไร", "th"},
                  {"no", "Hva er hovedstaden i Frankrike?", "nb"}};
     for (const auto& c : cases) {
         // The desktop bridge picks the voice by the locale's language part.
@@ -220,7 +220,8 @@ TEST_F(TextToSpeechTest, TheGameScreensSpeakerReadsTheQuestionOnScreenOnce) {
     auto* button = find("Canvas/Speak/ButtonSpeak");
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->activeInHierarchy());
-    EXPECT_EQ(calls(), (std::vector<std::string>{"init th-TH com.google.android.tts"})) << "the screen's service starts";
+    EXPECT_EQ(calls(), (std::vector<std::string>{"init th-TH com.google.android.tts"}))
+        << "the screen's service starts";
     auto r = button->worldRect();
     EXPECT_GE(std::min(r.w, r.h), 144.f);
     comp<engine::Text>("Canvas/QuestionCard/Text")->setText("Q?");
@@ -231,7 +232,8 @@ TEST_F(TextToSpeechTest, TheGameScreensSpeakerReadsTheQuestionOnScreenOnce) {
     frames(3);
     EXPECT_EQ(calls(), (std::vector<std::string>{"init th-TH com.google.android.tts", "stop", "speak Q? A. B."}));
     // Nothing on screen to read: it only silences.
-    for (auto* t : {"Canvas/QuestionCard/Text", "Canvas/Answer1/Text", "Canvas/Answer2/Text"}) comp<engine::Text>(t)->setText("");
+    for (auto* t : {"Canvas/QuestionCard/Text", "Canvas/Answer1/Text", "Canvas/Answer2/Text"})
+        comp<engine::Text>(t)->setText("");
     calls().clear();
     comp<ButtonSpeak>("Canvas/Speak")->readQuestion();
     EXPECT_EQ(calls(), (std::vector<std::string>{"stop"}));

@@ -17,7 +17,8 @@ struct LogCapture {
     std::vector<std::pair<engine::log::Level, std::string>> lines;
     engine::log::Sink previous;
     LogCapture() {
-        previous = engine::log::setSink([this](engine::log::Level l, const std::string& t) { lines.emplace_back(l, t); });
+        previous =
+            engine::log::setSink([this](engine::log::Level l, const std::string& t) { lines.emplace_back(l, t); });
     }
     ~LogCapture() { engine::log::setSink(std::move(previous)); }
     bool has(engine::log::Level level, const std::string& text) const {

@@ -61,7 +61,8 @@ protected:
         const std::string path = eng->services().dataPath + "/" + LocalGameServices::kFileName;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* s = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT name, data, length(cover) FROM saved_games ORDER BY name", -1, &s, nullptr) == SQLITE_OK) {
+            if (sqlite3_prepare_v2(db, "SELECT name, data, length(cover) FROM saved_games ORDER BY name", -1, &s,
+                                   nullptr) == SQLITE_OK) {
                 while (sqlite3_step(s) == SQLITE_ROW) {
                     const char* d = static_cast<const char*>(sqlite3_column_blob(s, 1));
                     out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
@@ -158,13 +159,15 @@ TEST_F(CloudSaveTest, ALoadStartedWhileASavesOpenIsPendingMakesThatOpenRead) {
     PlayGames::SaveToCloud("partida_guardada");
     PlayGames().LoadFromCloud();
     frames(4);
-    EXPECT_EQ(std::count_if(f.calls.begin(), f.calls.end(), [](auto& c) { return c.rfind("commitSavedGame", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(f.calls.begin(), f.calls.end(), [](auto& c) { return c.rfind("commitSavedGame", 0) == 0; }),
+              0);
     EXPECT_EQ(std::count(f.calls.begin(), f.calls.end(), "readSavedGame partida_guardada"), 1);
 }
 
 TEST_F(CloudSaveTest, ADatedSaveNameIsMinusAndTheLocalTicksWithTheSignBit) {
     // 2024-01-01 00:00:00 UTC: 638396640000000000 ticks; the sign bit makes it negative.
-    EXPECT_EQ(PlayGames::newSaveName(1704067200), "save" + std::to_string(int64_t(638396640000000000ULL | (1ULL << 63))));
+    EXPECT_EQ(PlayGames::newSaveName(1704067200),
+              "save" + std::to_string(int64_t(638396640000000000ULL | (1ULL << 63))));
     EXPECT_EQ(PlayGames::newSaveName(1704067200).substr(0, 5), "save-");
     // The cover of a screen narrower than 1024 pixels is the blank 1024 x 700 picture.
     std::vector<uint8_t> cover = PlayGames::getScreenshot();

@@ -4,14 +4,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "coins/DailyCoinsManager.h"
 #include "engine/io/Crypto.h"
 #include "engine/ui/Graphics.h"
 #include "game/StringUtil.h"
 #include "i18n/TextScript.h"
-#include "coins/DailyCoinsManager.h"
+#include "online/PngCodec.h"
 #include "src/online/ClaimedPng.h"
 #include "src/online/OnlineFixture.h"
-#include "online/PngCodec.h"
 
 namespace {
 
@@ -75,8 +75,9 @@ TEST_F(DialogNotificationTest, TheFirstStartShowsNothingMarksTheInstallationAndP
     EXPECT_FALSE(noticeShown());
     EXPECT_EQ(prefs().getInt("firts_time_open_app", 0), 1);
     ASSERT_EQ(service.targets().size(), 1u);
-    EXPECT_EQ(service.targets()[0], "/notification?package=com.zorvan.lumetto&platform=LinuxPlayer&language=en"
-                                    "&lastDialogId=9&version=010&lang=en");
+    EXPECT_EQ(service.targets()[0],
+              "/notification?package=com.zorvan.lumetto&platform=LinuxPlayer&language=en"
+              "&lastDialogId=9&version=010&lang=en");
     EXPECT_EQ(stored(), "41;1;com.zorvan.lumetto;Please update;;");
     EXPECT_TRUE(wasLogged("/notification?package=com.zorvan.lumetto"));  // the address reaches the platform log
 
@@ -103,7 +104,8 @@ TEST_F(DialogNotificationTest, EachTypeGetsItsButtonsTitleAndMessage) {
         {"5;5;com.a; Hello ;;", true, "", "Hello", "OK", "Close", "-"},
         {"9;9;com.a;Odd type;;", true, "", "Odd type", "OK", "Close", "-"},
         {"3;3;com.b;Try our other game;img;", true, "", "Try our other game", "Download", "Later", "No, thanks"},
-        {"6;6;com.b;Quizmo;img;", true, "New free game!", "Try Quizmo, our new game. It's free!", "Download", "Later", "No, thanks"},
+        {"6;6;com.b;Quizmo;img;", true, "New free game!", "Try Quizmo, our new game. It's free!", "Download", "Later",
+         "No, thanks"},
         {"7;7;com.b;Live tonight: https://z.example.org/live;img;", true, "Live tonight", "https://z.example.org/live",
          "OK", "Close", "-"},
         {"0;0;com.a;Nothing;;", false, "", "", "", "", ""},
@@ -143,7 +145,12 @@ TEST_F(DialogNotificationTest, ButtonsMarkOpenAndPutOffAsTheirTypeSays) {
         {"type 3 download", "30;3;com.b;Other game;i;", 0, {store + "com.b"}, true, false},
         {"type 6 download", "60;6;com.b;Quizmo;i;", 0, {store + "com.b"}, true, false},
         {"type 1 download", "10;1;com.zorvan.lumetto;Update;;", 0, {store + "com.zorvan.lumetto"}, false, false},
-        {"type 7 link", "70;7;com.b;Live: https://z.example.org/live?a=1;i;", 0, {"https://z.example.org/live?a=1"}, false, false},
+        {"type 7 link",
+         "70;7;com.b;Live: https://z.example.org/live?a=1;i;",
+         0,
+         {"https://z.example.org/live?a=1"},
+         false,
+         false},
         {"type 7 other scheme", "71;7;com.b;Live: file:///etc/passwd;i;", 0, {}, false, false},
         {"type 5 OK", "50;5;com.a;Hi;;", 0, {}, false, false},
         {"type 3 later", "31;3;com.b;Other game;i;", 1, {}, false, true},
@@ -209,8 +216,9 @@ TEST_F(DialogNotificationTest, APutOffLastsTheRestOfTheDayUnlessANewNoticeArrive
 TEST_F(DialogNotificationTest, AnswersWithoutFiveFieldsAndFailedRequestsLeaveTheStoredNotice) {
     seenBefore();
     const std::string kept = "5;5;com.a;Hi;;";
-    for (std::string body : {std::string("[]"), std::string(R"(["1","2","3","4"])"), std::string("<html>busy</html>"),
-                             std::string(""), std::string(R"(["1","1","com.a","big)") + std::string(2u << 20, 'x') + "\"]"}) {
+    for (std::string body :
+         {std::string("[]"), std::string(R"(["1","2","3","4"])"), std::string("<html>busy</html>"), std::string(""),
+          std::string(R"(["1","1","com.a","big)") + std::string(2u << 20, 'x') + "\"]"}) {
         SCOPED_TRACE(body.substr(0, 40));
         store(kept);
         service.set([&] { service.notice = body; });
@@ -252,7 +260,8 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
     start();
     ASSERT_TRUE(noticeShown());
     EXPECT_TRUE(active("PanelSubtitle/ImageTitleMessage"));
-    EXPECT_EQ(comp<engine::Image>("Canvas/DialogNotification/Body/ImageBackground/PanelVertical/PanelSubtitle/ImageTitleMessage")
+    EXPECT_EQ(comp<engine::Image>(
+                  "Canvas/DialogNotification/Body/ImageBackground/PanelVertical/PanelSubtitle/ImageTitleMessage")
                   ->sprite.rfind("memory:", 0),
               0u);
     // The poll and the fetch every picture notice it brings; the dialog itself fetched nothing.

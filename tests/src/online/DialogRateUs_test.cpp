@@ -72,7 +72,8 @@ TEST_F(DialogRateUsTest, NoThanksRestartsTheCountAndRateNowEndsItForGood) {
     urls->opened.clear();
     rate()->buttonRateNow()->click();
     EXPECT_FALSE(promptShown());
-    EXPECT_EQ(urls->opened, std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.zorvan.lumetto"});
+    EXPECT_EQ(urls->opened,
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.zorvan.lumetto"});
     EXPECT_EQ(prefs().getInt("dontShowAgainRate2", 0), 1);
     prefs().setFloat("FirtsLaunch", 0);  // even an unset first launch is not written again
     for (int i = 0; i < 10; ++i) start();

@@ -34,9 +34,10 @@ TEST(NoticeFormat, TheAnswerIsCutAtItsEndsAndSplitAtQuoteCommaQuoteOnly) {
 }
 
 TEST(NoticeFormat, ThePollPercentEncodesEveryValueAndDropsTheVersionsDots) {
-    EXPECT_EQ(notice::pollUrl("https://n.example.org/notification", "com.zorvan.lumetto", "Android", "es", "", "1.2.10"),
-              "https://n.example.org/notification?package=com.zorvan.lumetto&platform=Android&language=es"
-              "&lastDialogId=&version=1210&lang=es");
+    EXPECT_EQ(
+        notice::pollUrl("https://n.example.org/notification", "com.zorvan.lumetto", "Android", "es", "", "1.2.10"),
+        "https://n.example.org/notification?package=com.zorvan.lumetto&platform=Android&language=es"
+        "&lastDialogId=&version=1210&lang=es");
     EXPECT_EQ(notice::pollUrl("http://h/n", "p", "NO", "en", "41", "2.0"),
               "http://h/n?package=p&platform=NO&language=en&lastDialogId=41&version=20&lang=en");
     // A server-chosen id cannot add or change query keys.
@@ -55,10 +56,19 @@ TEST(NoticeFormat, OnlyHttpAndHttpsLinksMayBeOpened) {
         const char* url;
         bool ok;
     } cases[] = {
-        {"https://zorvan.example.org/live", true}, {"http://zorvan.example.org", true}, {"HTTPS://X.ORG/A", true},
-        {"https://", false}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"market://details?id=x", false}, {"intent://x", false}, {"", false}, {"zorvan.example.org", false},
-        {"https://a.org/x y", false}, {"https://a.org/\n--help", false}, {" https://a.org", false},
+        {"https://zorvan.example.org/live", true},
+        {"http://zorvan.example.org", true},
+        {"HTTPS://X.ORG/A", true},
+        {"https://", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"market://details?id=x", false},
+        {"intent://x", false},
+        {"", false},
+        {"zorvan.example.org", false},
+        {"https://a.org/x y", false},
+        {"https://a.org/\n--help", false},
+        {" https://a.org", false},
     };
     for (const auto& c : cases) EXPECT_EQ(notice::isWebLink(c.url), c.ok) << c.url;
 }
@@ -101,7 +111,8 @@ TEST(NoticeFormat, AnImageIsRefusedBeforeDecodingWhenItsHeaderClaimsTooMuch) {
         {"text", {'h', 'e', 'l', 'l', 'o'}, true},
         {"nothing", {}, true},
     };
-    for (const auto& c : cases) EXPECT_EQ(!notice::refuseImage(c.data.data(), c.data.size()).empty(), c.refused) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(!notice::refuseImage(c.data.data(), c.data.size()).empty(), c.refused) << c.name;
 
     std::vector<uint8_t> huge = pngHeader(100, 100);
     huge.resize(notice::kMaxImageBytes + 1);

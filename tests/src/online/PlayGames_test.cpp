@@ -76,8 +76,12 @@ protected:
         frames(2);
     }
     int automaticKey() { return prefs().getInt("automaticSignIN", -1); }
-    bool signedInLook() { return find("Canvas/PanelSignIn")->activeSelf() && !find("Canvas/ButtonSignIn")->activeSelf(); }
-    bool signedOutLook() { return !find("Canvas/PanelSignIn")->activeSelf() && find("Canvas/ButtonSignIn")->activeSelf(); }
+    bool signedInLook() {
+        return find("Canvas/PanelSignIn")->activeSelf() && !find("Canvas/ButtonSignIn")->activeSelf();
+    }
+    bool signedOutLook() {
+        return !find("Canvas/PanelSignIn")->activeSelf() && find("Canvas/ButtonSignIn")->activeSelf();
+    }
     size_t signIns() const { return size_t(std::count(fake->calls.begin(), fake->calls.end(), "signIn")); }
 
     RecordingGameServices* fake = nullptr;
@@ -97,7 +101,7 @@ TEST_F(PlayGamesTest, OnlyTheFiveLadderLevelsUnlockAnAchievementEachAndNothingEl
     const struct {
         int level;
         std::string unlocked;  // empty: nothing is sent
-    } cases[] = {{4, ""},  {5, a5},   {6, ""},   {9, ""},   {10, a10}, {11, ""},
+    } cases[] = {{4, ""},   {5, a5},  {6, ""},   {9, ""},   {10, a10}, {11, ""},
                  {15, a15}, {19, ""}, {20, a20}, {21, a21}, {22, ""},  {0, ""}};
     for (auto& c : cases) {
         fake->calls.clear();

@@ -36,7 +36,9 @@ const engine::Color kNavyText = engine::parseColor("#1e2a5a");
 
 class DialogDefaultTest : public EngineFixture {
 protected:
-    engine::Color textColor(const std::string& path) { return comp<engine::Text>("Canvas/Holder/Dialog/ImageBackground/" + path)->color; }
+    engine::Color textColor(const std::string& path) {
+        return comp<engine::Text>("Canvas/Holder/Dialog/ImageBackground/" + path)->color;
+    }
     engine::GameObject* panel() { return find("Canvas/Holder/Dialog/ImageBackground"); }
 };
 
@@ -101,7 +103,10 @@ TEST_F(DialogDefaultTest, ThePanelScaleFollowsTheScreenAtCreationAndTheDeviceOnl
         std::vector<Step> steps;
     } cases[] = {
         {"landscape screen, no auto scale", false, O::LandscapeRight, {{O::Portrait, O::Portrait, 0.5f}}},
-        {"portrait screen, auto scale", true, O::PortraitUpsideDown, {{O::PortraitUpsideDown, O::PortraitUpsideDown, 1}}},
+        {"portrait screen, auto scale",
+         true,
+         O::PortraitUpsideDown,
+         {{O::PortraitUpsideDown, O::PortraitUpsideDown, 1}}},
         {"a screen that follows the device",
          true,
          O::Portrait,

@@ -40,8 +40,8 @@ protected:
 
 TEST_F(MainSceneTest, AFirstStartInFrenchShowsTheTopicsTheCoinsAndTheSoundSwitch) {
     open("French");
-    const std::vector<std::string> topics = {"Sciences",   "Art et littérature", "Histoire",       "Divertissement",
-                                             "Géographie", "Sport",              "Tous les thèmes"};
+    const std::vector<std::string> topics = {
+        "Sciences", "Art et littérature", "Histoire", "Divertissement", "Géographie", "Sport", "Tous les thèmes"};
     for (size_t i = 0; i < topics.size(); ++i) EXPECT_EQ(label("ButtonMode" + std::to_string(i + 1)), topics[i]);
     EXPECT_EQ(comp<engine::Text>("Canvas/Heading")->text, "Choisis un thème");
     EXPECT_EQ(comp<engine::Text>("Canvas/TopBar/Coins/Text")->text, "250");
@@ -51,7 +51,8 @@ TEST_F(MainSceneTest, AFirstStartInFrenchShowsTheTopicsTheCoinsAndTheSoundSwitch
 }
 
 TEST_F(MainSceneTest, EveryLabelShowsATranslationInEveryLanguage) {
-    for (const std::string code : {"en", "fr", "es", "de", "ca", "it", "pt", "nl", "hu", "ru", "ro", "pl", "th", "no"}) {
+    for (const std::string code :
+         {"en", "fr", "es", "de", "ca", "it", "pt", "nl", "hu", "ru", "ro", "pl", "th", "no"}) {
         makeEngine();
         prefs().setString("IDIOMA", code);
         open();

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
+#include "../i18n/TranslationFixture.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
 #include "common/Logs.h"
@@ -20,10 +20,9 @@
 #include "i18n/TextToSpeechZorvan.h"
 #include "shell/BackButton.h"
 #include "shell/ButtonDropdown.h"
-#include "shell/DialogDefault.h"
 #include "shell/DialogAbout.h"
+#include "shell/DialogDefault.h"
 #include "support/EngineFixture.h"
-#include "../i18n/TranslationFixture.h"
 
 namespace {
 
@@ -119,7 +118,8 @@ TEST_F(StartMenuTest, EveryEntryClosesTheMenuBeforeItsAction) {
         eng->services().identity.version = "1.2";
         if (c.url.empty())
             c.url = "mailto:" + Util::supportEmail() +
-                    "?subject=Game%20bugs&body=%0d%0acom.zorvan.lumetto%0d%0aen%0d%0a%0d%0a---%20Lumetto%201.2%20---%0d%0a%0d%0a";
+                    "?subject=Game%20bugs&body=%0d%0acom.zorvan.lumetto%0d%0aen%0d%0a%0d%0a---%20Lumetto%201.2%20---%"
+                    "0d%0a%0d%0a";
         open();
         openMenuAndSettle();
         tap("Canvas/ButtonDropdown/VerticalLayout/" + std::string(c.entry));
@@ -208,7 +208,8 @@ TEST_F(StartMenuTest, AFlagSwitchesTheLanguageAtOnceAndLeavesTheDialogOpen) {
     EXPECT_EQ(comp<engine::Text>("Canvas/TextIdioma")->text, "Français");
     EXPECT_EQ(comp<engine::Image>("Canvas/ButtonLanguage")->sprite, "assets/art/flag_fr.svg");
     EXPECT_EQ(entryLabel("ButtonShare"), "Partager");
-    EXPECT_EQ(comp<engine::Text>("Canvas/DialogChangeLanguage/Dialog/ImageBackground/Title")->text, "Choisir la langue");
+    EXPECT_EQ(comp<engine::Text>("Canvas/DialogChangeLanguage/Dialog/ImageBackground/Title")->text,
+              "Choisir la langue");
     EXPECT_EQ(speech->calls, (std::vector<std::string>{"init fr-FR com.google.android.tts"}));
     // Every one of the 14 is reachable.
     for (const char* c : kCodes) {
@@ -274,7 +275,9 @@ TEST_F(StartMenuTest, ShowingThePickerAgainKeepsTheFlagsOtherListeners) {
     picker->buttons[2]->click();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(prefs().getString("IDIOMA"), "fr");
-    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), std::pair{engine::log::Level::Info, std::string("changeIdioma() fr")}), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(),
+                         std::pair{engine::log::Level::Info, std::string("changeIdioma() fr")}),
+              1);
 }
 
 TEST_F(StartMenuTest, AStoredCodeOutsideTheListSetsNoFlagAndLeavesEveryFlagWhite) {
@@ -291,7 +294,8 @@ TEST_F(StartMenuTest, AStoredCodeOutsideTheListSetsNoFlagAndLeavesEveryFlagWhite
 }
 
 TEST_F(StartMenuTest, AMenuWithoutOneEntryStillRunsTheOthers) {
-    load(R"({"objects": [{"name": "Menu", "components": [{"type": "ButtonDropdown", "panelDropdown": "Menu/VerticalLayout"}],
+    load(
+        R"({"objects": [{"name": "Menu", "components": [{"type": "ButtonDropdown", "panelDropdown": "Menu/VerticalLayout"}],
       "children": [{"name": "VerticalLayout", "rect": {"pos": [0, 300]}, "children": [
         {"name": "ButtonSendMail", "components": [{"type": "Button"}], "children": [{"name": "T", "components": [{"type": "Text"}]}]},
         {"name": "ButtonRate", "components": [{"type": "Button"}]}]}]}]})");
@@ -310,7 +314,8 @@ TEST_F(StartMenuTest, AMenuWithoutOneEntryStillRunsTheOthers) {
 
 // The slide, stepped by hand: 780 units take 17 fixed steps of about 49.5, the last landing exactly.
 TEST_F(StartMenuTest, TheSlideTakesSeventeenStepsForTheDefaultDistanceAndRestartsFromTheRestPlace) {
-    load(R"({"objects": [{"name": "Menu", "components": [{"type": "ButtonDropdown", "panelDropdown": "Menu/Panel", "isMoviment": true}],
+    load(
+        R"({"objects": [{"name": "Menu", "components": [{"type": "ButtonDropdown", "panelDropdown": "Menu/Panel", "isMoviment": true}],
       "children": [{"name": "Panel", "rect": {"pos": [12, 300]}}]}]})");
     frames(1);
     auto* m = comp<ButtonDropdown>("Menu");

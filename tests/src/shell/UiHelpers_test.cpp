@@ -38,7 +38,8 @@ LUMETTO_COMPONENT(DoubleTapCounter) { f.method("bump", &DoubleTapCounter::bump);
 std::string doubleClickScreen(int clicks) {
     return R"({"objects": [{"name": "Logo", "rect": {"pos": [0, 0], "size": [400, 400]}, "components": [{"type": "Image"},
       {"type": "DoubleTapCounter"}, {"type": "DoubleClick", "numeberOfClicks": )" +
-           std::to_string(clicks) + R"(, "onDoubleClick": [{"target": "Logo", "component": "DoubleTapCounter", "method": "bump"}]}]}]})";
+           std::to_string(clicks) +
+           R"(, "onDoubleClick": [{"target": "Logo", "component": "DoubleTapCounter", "method": "bump"}]}]}]})";
 }
 
 TEST_F(UiHelpersTest, DoubleClickFiresOnlyForAQuickEnoughSeries) {
@@ -47,12 +48,10 @@ TEST_F(UiHelpersTest, DoubleClickFiresOnlyForAQuickEnoughSeries) {
         std::vector<double> taps;
         int fired;
     } cases[] = {
-        {2, {0, 0.3}, 1},
-        {2, {0, 0.6}, 0},
-        {2, {0, 0.6, 0.8}, 0},     // the third tap only ends the too-slow series
+        {2, {0, 0.3}, 1},           {2, {0, 0.6}, 0},
+        {2, {0, 0.6, 0.8}, 0},       // the third tap only ends the too-slow series
         {2, {0, 1.2, 1.3, 1.5}, 1},  // the late second tap ends the series; the next two fire
-        {3, {0, 0.2, 0.4}, 1},
-        {2, {0, 0.1, 0.2, 0.3}, 2},
+        {3, {0, 0.2, 0.4}, 1},      {2, {0, 0.1, 0.2, 0.3}, 2},
     };
     for (const auto& c : cases) {
         makeEngine();
@@ -64,7 +63,8 @@ TEST_F(UiHelpersTest, DoubleClickFiresOnlyForAQuickEnoughSeries) {
             runUntil(t0, t);
             dc->onPointerDown({});
         }
-        EXPECT_EQ(comp<DoubleTapCounter>("Logo")->count, c.fired) << c.clicks << " clicks, " << c.taps.size() << " taps";
+        EXPECT_EQ(comp<DoubleTapCounter>("Logo")->count, c.fired)
+            << c.clicks << " clicks, " << c.taps.size() << " taps";
     }
 }
 

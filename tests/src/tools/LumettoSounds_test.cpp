@@ -40,8 +40,8 @@ TEST_F(LumettoSoundsTest, EachEffectIsShortMonoSixteenBitPcmThatFadesAtBothEndsW
         EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
         EXPECT_EQ(le(b, 4, 4), b.size() - 8);
         EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-        EXPECT_EQ(le(b, 20, 2), 1u);      // PCM
-        EXPECT_EQ(le(b, 22, 2), 1u);      // mono
+        EXPECT_EQ(le(b, 20, 2), 1u);  // PCM
+        EXPECT_EQ(le(b, 22, 2), 1u);  // mono
         EXPECT_EQ(le(b, 24, 4), 44100u);
         EXPECT_EQ(le(b, 34, 2), 16u);
         ASSERT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
@@ -57,8 +57,8 @@ TEST_F(LumettoSoundsTest, EachEffectIsShortMonoSixteenBitPcmThatFadesAtBothEndsW
             s[i] = int16_t(le(b, 44 + 2 * i, 2));
             peak = std::max(peak, std::abs(s[i]));
         }
-        EXPECT_GT(peak, 8000);    // audible
-        EXPECT_LT(peak, 32000);   // headroom: nothing clips
+        EXPECT_GT(peak, 8000);   // audible
+        EXPECT_LT(peak, 32000);  // headroom: nothing clips
         EXPECT_LT(std::abs(s.front()), 200);
         EXPECT_LT(std::abs(s.back()), 200);
     }
