@@ -402,7 +402,7 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         buttons_[i]->onClick.addListener([this, a = actions[i]] { (this->*a)(); });
     }
     body->setActive(true);
-    engine().captureShown(gameObject());
+    context().captureShown(gameObject());
 }
 
 void DialogNotification::pressMain() {

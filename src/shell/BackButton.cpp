@@ -48,7 +48,7 @@ bool BackButton::closeOpenLayer() {
 }
 
 void BackButton::update() {
-    if (!engine().input().keyDown(engine::Key::Escape)) return;
+    if (!context().input().keyDown(engine::Key::Escape)) return;
     if (!closeOpenLayer()) back();
 }
 
