@@ -115,10 +115,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The running engine, for the game's static classes.
-    static Engine& current();
-    static bool hasCurrent();
-
     // Opens a scene now (start-up and tests) or at the end of this frame (from game code).
     void openScene(const std::string& name);
     void requestScene(const std::string& name) override;

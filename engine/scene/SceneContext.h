@@ -65,4 +65,8 @@ public:
     virtual void putSprite(const std::string& name, std::vector<uint8_t> encoded) = 0;
 };
 
+// The context of the innermost running loop, null when none runs. A scene's objects are handed theirs;
+// this is for code with no object to be handed one (the game reads it in one place, for its static classes).
+SceneContext* runningContext();
+
 }  // namespace engine
