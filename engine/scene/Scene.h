@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerStack.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ public:
     SceneHost& host() const { return host_; }
     Engine& engine() const;
     GameObject& root() { return *root_; }
+    // The open dialogs, overlays and menus, for the back key.
+    LayerStack& layers() { return layers_; }
 
     // Any active object of the scene with this name (depth first, hierarchy order).
     GameObject* findActive(const std::string& name) const;
@@ -62,6 +65,7 @@ private:
 
     SceneHost& host_;
     std::string name_;
+    LayerStack layers_;  // before the tree: its components say they have closed as the tree goes
     std::unique_ptr<GameObject> root_;
     std::vector<GameObject*> pendingRaw_;
     std::vector<Component*> pendingComponents_;

@@ -2,6 +2,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 
 namespace {
 void setText(engine::GameObject& row, const char* child, const std::string& text, const engine::Color* color) {
@@ -42,6 +43,12 @@ void GameServicesScreen::close() {
     while (top->parent() && top->parent()->parent()) top = top->parent();
     engine().destroy(top);
 }
+
+void GameServicesScreen::onEnable() {
+    gameObject().scene()->layers().open(*this, [this] { close(); });
+}
+
+void GameServicesScreen::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 LUMETTO_COMPONENT(GameServicesScreen) {
     f.field("rowPrototype", &GameServicesScreen::rowPrototype)

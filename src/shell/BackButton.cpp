@@ -4,9 +4,6 @@
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "online/GameServicesScreen.h"
-#include "shell/ButtonDropdown.h"
-#include "shell/DialogDefault.h"
 #include "shell/SceneManagerZorvan.h"
 
 void BackButton::back() {
@@ -27,24 +24,7 @@ void BackButton::start() {
 
 bool BackButton::closeOpenLayer() {
     engine::Scene* scene = engine::Engine::current().scene();
-    if (!scene) return false;
-    // The last in hierarchy order is drawn on top.
-    if (auto overlays = scene->activeComponents<GameServicesScreen>(); !overlays.empty()) {
-        overlays.back()->close();
-        return true;
-    }
-    if (auto dialogs = scene->activeComponents<DialogDefault>(); !dialogs.empty()) {
-        dialogs.back()->closeOnBack();
-        return true;
-    }
-    for (auto* menu : scene->activeComponents<ButtonDropdown>()) {
-        engine::GameObject* panel = menu->panelDropdown.get();
-        if (menu->isShown() && panel && panel->activeInHierarchy()) {
-            menu->MovePanel();
-            return true;
-        }
-    }
-    return false;
+    return scene && scene->layers().closeTop();
 }
 
 void BackButton::update() {

@@ -5,6 +5,7 @@
 #include "device/Util.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
@@ -50,7 +51,12 @@ void ButtonDropdown::start() {
     }
 }
 
-void ButtonDropdown::onEnable() { engine().time().timeScale = 1; }
+void ButtonDropdown::onEnable() {
+    engine().time().timeScale = 1;
+    syncLayer();
+}
+
+void ButtonDropdown::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 void ButtonDropdown::MovePanel() {
     if (engine::GameObject* panel = panelDropdown.get()) {
@@ -64,6 +70,16 @@ void ButtonDropdown::MovePanel() {
     }
     isOpen = !isOpen;
     if (auto* o = outside.get()) o->setActive(!isOpen);
+    syncLayer();
+}
+
+void ButtonDropdown::syncLayer() {
+    engine::LayerStack& layers = gameObject().scene()->layers();
+    engine::GameObject* panel = panelDropdown.get();
+    if (isShown() && panel && panel->activeInHierarchy())
+        layers.open(*this, [this] { MovePanel(); });
+    else
+        layers.closed(*this);
 }
 
 engine::Task ButtonDropdown::startMove() {
@@ -77,6 +93,7 @@ void ButtonDropdown::closeMenu() {
     else if (auto* panel = panelDropdown.get()) {
         panel->setActive(false);
         if (auto* o = outside.get()) o->setActive(false);
+        syncLayer();
     }
 }
 
