@@ -1,7 +1,9 @@
 #include "shell/BackButton.h"
 
+#include "common/GameContext.h"
 #include "common/Platform.h"
-#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "shell/SceneManagerZorvan.h"
@@ -11,7 +13,7 @@ void BackButton::back() {
         SceneManagerZorvan::openSceneStatic(scene);
         return;
     }
-    if (!Platform::isEditor()) engine::Engine::current().services().quit();
+    if (!Platform::isEditor()) context().services().quit();
 }
 
 void BackButton::start() {
@@ -23,12 +25,12 @@ void BackButton::start() {
 }
 
 bool BackButton::closeOpenLayer() {
-    engine::Scene* scene = engine::Engine::current().scene();
+    engine::Scene* scene = GameContext::get().scene();
     return scene && scene->layers().closeTop();
 }
 
 void BackButton::update() {
-    if (!engine().input().keyDown(engine::Key::Escape)) return;
+    if (!context().input().keyDown(engine::Key::Escape)) return;
     if (!closeOpenLayer()) back();
 }
 

@@ -3,9 +3,10 @@
 #include "common/Platform.h"
 #include "device/Clipboard.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
@@ -52,7 +53,7 @@ void ButtonDropdown::start() {
 }
 
 void ButtonDropdown::onEnable() {
-    engine().time().timeScale = 1;
+    context().time().timeScale = 1;
     syncLayer();
 }
 
@@ -119,7 +120,7 @@ void ButtonDropdown::share() {
 }
 
 void ButtonDropdown::showAbout() {
-    engine::GameObject* about = engine().scene()->findActive("DialogAbout");
+    engine::GameObject* about = context().scene()->findActive("DialogAbout");
     engine::GameObject* body = about ? about->find("Body") : nullptr;
     if (!body) {
         engine::log::error("No se ha encontrado el GameObject con el nombre DialogAbout");
