@@ -54,7 +54,6 @@ CachedTexture makeTexture(SDL_Renderer* r, SDL_Surface* surf) {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr float kMinFitShare = 0.4f;  // best fit shrinks to this share of the size unless told otherwise
 constexpr size_t kMeasureCacheSize = 1024;
 constexpr size_t kCoverageCacheSize = 128;
 constexpr size_t kFitCacheSize = 1024;
@@ -983,6 +982,12 @@ void Renderer::beginFrame(Color background) {
 
 void Renderer::endFrame() {
     if (impl_->recording) impl_->endFrame();
+}
+
+void Renderer::setTextScale(float scale) {
+    if (!(scale > 0) || scale == textScale_) return;
+    textScale_ = scale;
+    invalidate();
 }
 
 void Renderer::invalidate() { impl_->needFull = true; }
