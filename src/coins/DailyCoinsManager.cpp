@@ -12,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Graphics.h"
 #include "i18n/Idioma.h"
+#include "shell/DialogDefault.h"
 
 namespace {
 
@@ -58,11 +59,32 @@ void DailyCoinsManager::onEnable() {
     const int64_t today = midnightTicks(now()), last = getTicks();
     const int64_t days = (today - last) / kTicksPerDay;
     if (days < 1) return;
-    grantedCoins = CoinBurst::grant(coinsToUp);
+    // One commit: a kill between the coins and the day would pay them again at the next start.
+    int32_t granted = 0;
+    const bool committed = Prefs::transaction([&] {
+        granted = CoinBurst::grant(coinsToUp);
+        saveTicks();
+    });
+    if (!committed) {
+        Logs::error("dailyCoins: the grant and its day were not stored; no coins today");
+        return;
+    }
+    grantedCoins = granted;
     std::string text = Idioma::getText("daily_coins");
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, std::to_string(coinsToUp));
-    showToast(text, 3.5f);
-    saveTicks();
+    startCoroutine(showWhenClear(std::move(text), 3.5f));
+}
+
+bool DailyCoinsManager::screenClear() {
+    engine::Scene* scene = engine().scene();
+    return scene && scene->activeComponents<DialogDefault>().empty() && scene->findWithTag("Toast").empty();
+}
+
+// The toast and its burst wait for open dialogs (a flag picker, a notice) to close, so they never
+// cover one; the coins are already granted.
+engine::Task DailyCoinsManager::showWhenClear(std::string text, float seconds) {
+    while (!screenClear()) co_await engine::nextFrame();
+    showToast(text, seconds);
 }
 
 void DailyCoinsManager::onDisable() {
