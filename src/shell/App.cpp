@@ -16,7 +16,7 @@ void App::saveFirstCoins(bool firtsCoins) { Prefs::setInt(AppParams::firtsTimeCo
 void App::awake() {
     Logs::isDebug = isDebugZorvan;
     if (!Idioma::isSavedIdioma()) Idioma::saveIdioma();
-    DialogSettings::applyTextScale(engine());
+    DialogSettings::applyTextScale(context());
     // Coins a killed process left in the air; App is created first, before any screen grants more,
     // and a screen that was left normally has paid its own.
     CoinBurst::recover();

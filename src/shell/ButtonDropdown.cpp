@@ -116,7 +116,7 @@ void ButtonDropdown::showAbout() {
 }
 
 void ButtonDropdown::showSettings() {
-    engine::GameObject* carrier = engine().scene()->findActive("DialogSettings");
+    engine::GameObject* carrier = context().scene()->findActive("DialogSettings");
     engine::GameObject* body = carrier ? carrier->find("Body") : nullptr;
     if (auto* dialog = body ? body->getComponent<DialogSettings>() : nullptr)
         dialog->showDialog();

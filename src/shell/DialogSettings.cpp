@@ -1,7 +1,6 @@
 #include "shell/DialogSettings.h"
 
 #include "engine/app/Engine.h"
-#include "engine/render/sdl/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -32,8 +31,8 @@ DialogSettings::Row optionRow(const char* name, const PlaySettings::Option& o, s
 
 }  // namespace
 
-void DialogSettings::applyTextScale(engine::Engine& e) {
-    if (auto* r = e.renderer()) r->setTextScale(float(PlaySettings::get(PlaySettings::textScale)) / 100.f);
+void DialogSettings::applyTextScale(engine::SceneContext& c) {
+    c.setTextScale(float(PlaySettings::get(PlaySettings::textScale)) / 100.f);
 }
 
 void DialogSettings::awake() {
@@ -46,7 +45,7 @@ void DialogSettings::awake() {
                      [] { return ComponentSo::isSound() ? 1 : 0; },
                      [this](int32_t v) {
                          ComponentSo::saveSound(v != 0);
-                         for (auto* s : engine().scene()->activeComponents<ComponentSo>()) s->putSoundImage();
+                         for (auto* s : context().scene()->activeComponents<ComponentSo>()) s->putSoundImage();
                      },
                      onOff,
                      {1, 0},
@@ -60,7 +59,7 @@ void DialogSettings::awake() {
                              else
                                  TextToSpeechZorvan::saveSound(v != 0);
                          }
-                         for (auto* s : engine().scene()->activeComponents<ReadAloudSwitch>()) s->showState();
+                         for (auto* s : context().scene()->activeComponents<ReadAloudSwitch>()) s->showState();
                      },
                      onOff,
                      {1, 0},
@@ -113,7 +112,7 @@ void DialogSettings::showState() {
 void DialogSettings::choose(const std::string& name, int32_t value) {
     for (Row& row : rows_)
         if (row.name == name) row.set(value);
-    if (name == "RowTextSize") applyTextScale(engine());
+    if (name == "RowTextSize") applyTextScale(context());
     showState();
 }
 

@@ -6,6 +6,7 @@
 #include "engine/render/Types.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/ui/Button.h"
 
 // The settings dialog: one row per option, each a label and a button per choice, the chosen one in the
@@ -38,7 +39,7 @@ public:
     void onEnable() override;
 
     // The text size of the settings store, applied to every text drawn (also at start-up).
-    static void applyTextScale(engine::Engine& e);
+    static void applyTextScale(engine::SceneContext& c);
 
 private:
     std::vector<Row> rows_;

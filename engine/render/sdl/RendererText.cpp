@@ -9,7 +9,6 @@ namespace engine {
 
 using namespace paint;
 
-
 text::CodePoints Renderer::Impl::decodeBounded(std::string_view utf8) {
     text::CodePoints cps = text::decode(utf8);
     if (cps.size() > text::kMaxCodePoints) {
