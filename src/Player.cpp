@@ -18,6 +18,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Package.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebHost.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -251,8 +254,13 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         services->urlOpener = std::make_unique<engine::LogUrlOpener>();
         services->speech = std::make_unique<engine::RecordingSpeech>();
     } else {
+#ifdef __EMSCRIPTEN__
+        services->urlOpener = std::make_unique<engine::web::BrowserUrlOpener>();
+        services->speech = engine::web::makeBrowserSpeech();
+#else
         services->urlOpener = std::make_unique<engine::DesktopUrlOpener>();
         services->speech = engine::makeDesktopSpeech();
+#endif
     }
     services->systemLanguage =
         opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);
