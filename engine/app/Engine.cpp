@@ -123,11 +123,7 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = previous_;
 }
 
-Engine& Engine::current() {
-    if (!g_engine) throw std::logic_error("no engine is running");
-    return *g_engine;
-}
-bool Engine::hasCurrent() { return g_engine != nullptr; }
+SceneContext* runningContext() { return g_engine; }
 
 int Engine::width() const { return backend_ ? backend_->width() : cfg_.width; }
 int Engine::height() const { return backend_ ? backend_->height() : cfg_.height; }
@@ -430,6 +426,10 @@ FrameHook Engine::addFrameHook(std::function<void()> fn) {
 }
 
 void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }
+
+void Engine::setTextScale(float scale) {
+    if (renderer_) renderer_->setTextScale(scale);
+}
 
 bool Engine::screenshotDue() const {
     return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.reached(s.at); });

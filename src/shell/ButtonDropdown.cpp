@@ -3,11 +3,14 @@
 #include "common/Platform.h"
 #include "device/Clipboard.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
+#include "shell/DialogSettings.h"
 #include "shell/DialogShown.h"
 
 void ButtonDropdown::bind(engine::Ref<engine::Button>& ref, const char* path, const char* tag,
@@ -34,6 +37,7 @@ void ButtonDropdown::awake() {
     bind(buttonAbout, "VerticalLayout/ButtonAbout", "about", [](ButtonDropdown& m) { m.showAbout(); });
     bind(buttonLanguage, "VerticalLayout/ButtonLanguage", "choose_language",
          [](ButtonDropdown& m) { m.showLanguages(); });
+    bind(buttonSettings, "VerticalLayout/ButtonSettings", "settings", [](ButtonDropdown& m) { m.showSettings(); });
 }
 
 void ButtonDropdown::start() {
@@ -50,7 +54,12 @@ void ButtonDropdown::start() {
     }
 }
 
-void ButtonDropdown::onEnable() { engine().time().timeScale = 1; }
+void ButtonDropdown::onEnable() {
+    context().time().timeScale = 1;
+    syncLayer();
+}
+
+void ButtonDropdown::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 void ButtonDropdown::MovePanel() {
     if (engine::GameObject* panel = panelDropdown.get()) {
@@ -64,6 +73,16 @@ void ButtonDropdown::MovePanel() {
     }
     isOpen = !isOpen;
     if (auto* o = outside.get()) o->setActive(!isOpen);
+    syncLayer();
+}
+
+void ButtonDropdown::syncLayer() {
+    engine::LayerStack& layers = gameObject().scene()->layers();
+    engine::GameObject* panel = panelDropdown.get();
+    if (isShown() && panel && panel->activeInHierarchy())
+        layers.open(*this, [this] { MovePanel(); });
+    else
+        layers.closed(*this);
 }
 
 engine::Task ButtonDropdown::startMove() {
@@ -77,6 +96,7 @@ void ButtonDropdown::closeMenu() {
     else if (auto* panel = panelDropdown.get()) {
         panel->setActive(false);
         if (auto* o = outside.get()) o->setActive(false);
+        syncLayer();
     }
 }
 
@@ -102,7 +122,7 @@ void ButtonDropdown::share() {
 }
 
 void ButtonDropdown::showAbout() {
-    engine::GameObject* about = engine().scene()->findActive("DialogAbout");
+    engine::GameObject* about = context().scene()->findActive("DialogAbout");
     engine::GameObject* body = about ? about->find("Body") : nullptr;
     if (!body) {
         engine::log::error("No se ha encontrado el GameObject con el nombre DialogAbout");
@@ -110,6 +130,15 @@ void ButtonDropdown::showAbout() {
     }
     body->setActive(true);
     DialogShown::notify(*about);
+}
+
+void ButtonDropdown::showSettings() {
+    engine::GameObject* carrier = context().scene()->findActive("DialogSettings");
+    engine::GameObject* body = carrier ? carrier->find("Body") : nullptr;
+    if (auto* dialog = body ? body->getComponent<DialogSettings>() : nullptr)
+        dialog->showDialog();
+    else
+        engine::log::error("settings: no DialogSettings/Body on this screen");
 }
 
 void ButtonDropdown::showLanguages() {
