@@ -1,7 +1,8 @@
 #include "shell/BackButton.h"
 
+#include "common/GameContext.h"
 #include "common/Platform.h"
-#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "online/GameServicesScreen.h"
@@ -14,7 +15,7 @@ void BackButton::back() {
         SceneManagerZorvan::openSceneStatic(scene);
         return;
     }
-    if (!Platform::isEditor()) engine::Engine::current().services().quit();
+    if (!Platform::isEditor()) context().services().quit();
 }
 
 void BackButton::start() {
@@ -26,7 +27,7 @@ void BackButton::start() {
 }
 
 bool BackButton::closeOpenLayer() {
-    engine::Scene* scene = engine::Engine::current().scene();
+    engine::Scene* scene = GameContext::get().scene();
     if (!scene) return false;
     // The last in hierarchy order is drawn on top.
     if (auto overlays = scene->activeComponents<GameServicesScreen>(); !overlays.empty()) {
@@ -48,7 +49,7 @@ bool BackButton::closeOpenLayer() {
 }
 
 void BackButton::update() {
-    if (!engine().input().keyDown(engine::Key::Escape)) return;
+    if (!context().input().keyDown(engine::Key::Escape)) return;
     if (!closeOpenLayer()) back();
 }
 

@@ -3,8 +3,9 @@
 #include "common/Platform.h"
 #include "device/Clipboard.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
@@ -50,7 +51,7 @@ void ButtonDropdown::start() {
     }
 }
 
-void ButtonDropdown::onEnable() { engine().time().timeScale = 1; }
+void ButtonDropdown::onEnable() { context().time().timeScale = 1; }
 
 void ButtonDropdown::MovePanel() {
     if (engine::GameObject* panel = panelDropdown.get()) {
@@ -102,7 +103,7 @@ void ButtonDropdown::share() {
 }
 
 void ButtonDropdown::showAbout() {
-    engine::GameObject* about = engine().scene()->findActive("DialogAbout");
+    engine::GameObject* about = context().scene()->findActive("DialogAbout");
     engine::GameObject* body = about ? about->find("Body") : nullptr;
     if (!body) {
         engine::log::error("No se ha encontrado el GameObject con el nombre DialogAbout");
