@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerStack.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ public:
     // What the scene hands its objects.
     SceneContext& context() const { return context_; }
     GameObject& root() { return *root_; }
+    // The open dialogs, overlays and menus, for the back key.
+    LayerStack& layers() { return layers_; }
 
     // Any active object of the scene with this name (depth first, hierarchy order).
     GameObject* findActive(const std::string& name) const;
@@ -61,6 +64,7 @@ private:
 
     SceneContext& context_;
     std::string name_;
+    LayerStack layers_;  // before the tree: its components say they have closed as the tree goes
     std::unique_ptr<GameObject> root_;
     std::vector<GameObject*> pendingRaw_;
     std::vector<Component*> pendingComponents_;

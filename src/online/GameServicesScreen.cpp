@@ -1,6 +1,7 @@
 #include "online/GameServicesScreen.h"
 
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneContext.h"
 
 namespace {
@@ -42,6 +43,12 @@ void GameServicesScreen::close() {
     while (top->parent() && top->parent()->parent()) top = top->parent();
     context().destroy(top);
 }
+
+void GameServicesScreen::onEnable() {
+    gameObject().scene()->layers().open(*this, [this] { close(); });
+}
+
+void GameServicesScreen::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 LUMETTO_COMPONENT(GameServicesScreen) {
     f.field("rowPrototype", &GameServicesScreen::rowPrototype)

@@ -3,11 +3,9 @@
 #include "common/GameContext.h"
 #include "common/Platform.h"
 #include "engine/app/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "online/GameServicesScreen.h"
-#include "shell/ButtonDropdown.h"
-#include "shell/DialogDefault.h"
 #include "shell/SceneManagerZorvan.h"
 
 void BackButton::back() {
@@ -28,24 +26,7 @@ void BackButton::start() {
 
 bool BackButton::closeOpenLayer() {
     engine::Scene* scene = GameContext::get().scene();
-    if (!scene) return false;
-    // The last in hierarchy order is drawn on top.
-    if (auto overlays = scene->activeComponents<GameServicesScreen>(); !overlays.empty()) {
-        overlays.back()->close();
-        return true;
-    }
-    if (auto dialogs = scene->activeComponents<DialogDefault>(); !dialogs.empty()) {
-        dialogs.back()->closeOnBack();
-        return true;
-    }
-    for (auto* menu : scene->activeComponents<ButtonDropdown>()) {
-        engine::GameObject* panel = menu->panelDropdown.get();
-        if (menu->isShown() && panel && panel->activeInHierarchy()) {
-            menu->MovePanel();
-            return true;
-        }
-    }
-    return false;
+    return scene && scene->layers().closeTop();
 }
 
 void BackButton::update() {

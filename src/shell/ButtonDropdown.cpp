@@ -4,6 +4,7 @@
 #include "device/Clipboard.h"
 #include "device/Util.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
@@ -51,7 +52,12 @@ void ButtonDropdown::start() {
     }
 }
 
-void ButtonDropdown::onEnable() { context().time().timeScale = 1; }
+void ButtonDropdown::onEnable() {
+    context().time().timeScale = 1;
+    syncLayer();
+}
+
+void ButtonDropdown::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 void ButtonDropdown::MovePanel() {
     if (engine::GameObject* panel = panelDropdown.get()) {
@@ -65,6 +71,16 @@ void ButtonDropdown::MovePanel() {
     }
     isOpen = !isOpen;
     if (auto* o = outside.get()) o->setActive(!isOpen);
+    syncLayer();
+}
+
+void ButtonDropdown::syncLayer() {
+    engine::LayerStack& layers = gameObject().scene()->layers();
+    engine::GameObject* panel = panelDropdown.get();
+    if (isShown() && panel && panel->activeInHierarchy())
+        layers.open(*this, [this] { MovePanel(); });
+    else
+        layers.closed(*this);
 }
 
 engine::Task ButtonDropdown::startMove() {
@@ -78,6 +94,7 @@ void ButtonDropdown::closeMenu() {
     else if (auto* panel = panelDropdown.get()) {
         panel->setActive(false);
         if (auto* o = outside.get()) o->setActive(false);
+        syncLayer();
     }
 }
 

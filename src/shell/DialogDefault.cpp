@@ -4,6 +4,7 @@
 
 #include "common/Logs.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
@@ -91,6 +92,12 @@ void DialogDefault::setPanelScale(float s) {
 }
 
 void DialogDefault::closeOnBack() { gameObject().setActive(false); }
+
+void DialogDefault::onEnable() {
+    gameObject().scene()->layers().open(*this, [this] { closeOnBack(); });
+}
+
+void DialogDefault::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 LUMETTO_COMPONENT(DialogDefault) {
     f.field("isDefaultColours", &DialogDefault::isDefaultColours)
