@@ -123,11 +123,7 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = previous_;
 }
 
-Engine& Engine::current() {
-    if (!g_engine) throw std::logic_error("no engine is running");
-    return *g_engine;
-}
-bool Engine::hasCurrent() { return g_engine != nullptr; }
+SceneContext* runningContext() { return g_engine; }
 
 int Engine::width() const { return backend_ ? backend_->width() : cfg_.width; }
 int Engine::height() const { return backend_ ? backend_->height() : cfg_.height; }

@@ -5,10 +5,10 @@
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "game/GamePref.h"
 #include "i18n/Idioma.h"
 #include "online/PlayGames.h"
@@ -40,7 +40,7 @@ void CanvasFinish::onEnable() {
     if (textTopic)
         textTopic->setText(Idioma::getText(mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode) : "topic_all"));
     if (imageTopic)
-        for (auto* tile : engine().scene()->activeComponents<FinishPointsTemes>())
+        for (auto* tile : context().scene()->activeComponents<FinishPointsTemes>())
             if (tile->tema == mode && tile->imageTema) imageTopic->sprite = tile->imageTema->sprite;
     GamePref::saveBestLevel(level);
     GamePref::saveBestScore(score);

@@ -4,9 +4,11 @@
 #include "common/Int32.h"
 #include "common/Logs.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dispatch.h"
 #include "game/ButtonAnswer.h"
@@ -36,12 +38,12 @@ void CanvasGame::start() {
         timer->startTime();
     }
     GamePref::saveNivellMaxArribat(1);
-    engine().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
+    context().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
     isGameOver = true;
     getNewPregunta();
 }
 
-void CanvasGame::onDisable() { engine().services().sleepTimeout = Util::kScreenOffTimeout; }
+void CanvasGame::onDisable() { context().services().sleepTimeout = Util::kScreenOffTimeout; }
 
 // A key stands for a tap on the button's centre: whatever covers it there (the menu, a dialog) takes it.
 bool CanvasGame::keyReachesButton(const engine::GameObject& button) const {
@@ -55,7 +57,7 @@ bool CanvasGame::keyReachesButton(const engine::GameObject& button) const {
 
 void CanvasGame::update() {
     // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
-    const engine::Input& in = engine().input();
+    const engine::Input& in = context().input();
     ButtonAnswer* keyed = nullptr;
     if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left))
         keyed = buttonAnswer1.get();

@@ -1,10 +1,12 @@
 #include "online/GameServicesClient.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
+#include "engine/platform/Services.h"
+#include "engine/timing/Time.h"
 #include "online/LocalGameServices.h"
 
 namespace {
-std::unique_ptr<engine::GameServices>& slot() { return engine::Engine::current().services().gameServices; }
+std::unique_ptr<engine::GameServices>& slot() { return GameContext::get().services().gameServices; }
 }  // namespace
 
 engine::GameServices& GameServicesClient::get() {
@@ -16,9 +18,9 @@ engine::GameServices& GameServicesClient::get() {
 void GameServicesClient::set(std::unique_ptr<engine::GameServices> client) {
     auto& s = slot();
     s = std::move(client);
-    if (s) s->attachFrameCounter(&engine::Engine::current().time().frameCount);
+    if (s) s->attachFrameCounter(&GameContext::get().time().frameCount);
 }
 
 void GameServicesClient::reset() {
-    if (engine::Engine::hasCurrent()) slot().reset();
+    if (GameContext::has()) slot().reset();
 }

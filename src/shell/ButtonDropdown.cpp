@@ -3,8 +3,10 @@
 #include "common/Platform.h"
 #include "device/Clipboard.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
@@ -50,7 +52,12 @@ void ButtonDropdown::start() {
     }
 }
 
-void ButtonDropdown::onEnable() { engine().time().timeScale = 1; }
+void ButtonDropdown::onEnable() {
+    context().time().timeScale = 1;
+    syncLayer();
+}
+
+void ButtonDropdown::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 void ButtonDropdown::MovePanel() {
     if (engine::GameObject* panel = panelDropdown.get()) {
@@ -64,6 +71,16 @@ void ButtonDropdown::MovePanel() {
     }
     isOpen = !isOpen;
     if (auto* o = outside.get()) o->setActive(!isOpen);
+    syncLayer();
+}
+
+void ButtonDropdown::syncLayer() {
+    engine::LayerStack& layers = gameObject().scene()->layers();
+    engine::GameObject* panel = panelDropdown.get();
+    if (isShown() && panel && panel->activeInHierarchy())
+        layers.open(*this, [this] { MovePanel(); });
+    else
+        layers.closed(*this);
 }
 
 engine::Task ButtonDropdown::startMove() {
@@ -77,6 +94,7 @@ void ButtonDropdown::closeMenu() {
     else if (auto* panel = panelDropdown.get()) {
         panel->setActive(false);
         if (auto* o = outside.get()) o->setActive(false);
+        syncLayer();
     }
 }
 
@@ -102,7 +120,7 @@ void ButtonDropdown::share() {
 }
 
 void ButtonDropdown::showAbout() {
-    engine::GameObject* about = engine().scene()->findActive("DialogAbout");
+    engine::GameObject* about = context().scene()->findActive("DialogAbout");
     engine::GameObject* body = about ? about->find("Body") : nullptr;
     if (!body) {
         engine::log::error("No se ha encontrado el GameObject con el nombre DialogAbout");

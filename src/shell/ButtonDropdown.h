@@ -45,9 +45,12 @@ public:
     void awake() override;
     void start() override;
     void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
 
 private:
+    // Tells the scene's layers whether the panel is in sight, for the back key.
+    void syncLayer();
     void bind(engine::Ref<engine::Button>& ref, const char* path, const char* tag, void (*action)(ButtonDropdown&));
     engine::Task startMove();
 };

@@ -1,10 +1,10 @@
 #pragma once
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/scene/GameObject.h"
 
 // A dialog has just become visible; `carrier` names it (the screenshot folder gets its picture).
 namespace DialogShown {
 inline void notify(const engine::GameObject& carrier) {
-    if (engine::Engine::hasCurrent()) engine::Engine::current().captureShown(carrier);
+    if (GameContext::has()) GameContext::get().captureShown(carrier);
 }
 }  // namespace DialogShown

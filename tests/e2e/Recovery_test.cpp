@@ -209,19 +209,33 @@ TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) 
     }
 }
 
-TEST_F(RecoveryRun, AutoplayStuckOnAMissingScreenExitsNonZero) {
-    fs::create_directories(data);
+// A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
+TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
+    struct Case {
+        std::string layout, text, said;  // the layout replaced (empty text: left out), what stderr says
+    };
+    const std::vector<Case> cases = {
+        {"assets/scenes/GameScene.json", "", "stuck"},
+        {"assets/scenes/MainScene.json", "", "no screen is open"},
+        {"assets/scenes/MainScene.json", "{\"objects\": [", "no screen is open"},
+    };
     std::string error;
     auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
     ASSERT_TRUE(reader) << error;
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
-    for (const auto& name : reader->names())
-        if (name != "assets/scenes/GameScene.json") entries.push_back({name, *reader->read(name)});
-    const std::string package = (data / "nogame.pak").string();
-    ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
-    PlayerRun r = play(data / "d", "--autoplay 1 --seed 1 --system-language en", package);
-    EXPECT_NE(exitCode(r.status), 0);
-    EXPECT_NE(r.err.find("stuck"), std::string::npos) << r.err;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout + " '" + c.text + "'");
+        fs::remove_all(data);
+        fs::create_directories(data);
+        std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+        for (const auto& name : reader->names())
+            if (name != c.layout) entries.push_back({name, *reader->read(name)});
+        if (!c.text.empty()) entries.push_back({c.layout, std::vector<uint8_t>(c.text.begin(), c.text.end())});
+        const std::string package = (data / "changed.pak").string();
+        ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+        PlayerRun r = play(data / "d", "--autoplay 1 --seed 1 --system-language en", package);
+        EXPECT_NE(exitCode(r.status), 0);
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
 }
 
 // Kills at random points of a first start (the install, the first-run grant) and of games (coin
