@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Signals.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 #include "engine/io/SettingsStore.h"
@@ -31,10 +32,7 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
-volatile std::sig_atomic_t g_signalQuit = 0;
 }  // namespace
-
-void requestQuitFromSignal() { g_signalQuit = 1; }
 
 double RealClock::advance() {
     uint64_t now = SDL_GetPerformanceCounter();
@@ -229,7 +227,7 @@ void Engine::destroy(Component* c) {
     if (c && c->owner_ && c->owner_->scene()) c->owner_->scene()->destroy(c);
 }
 
-bool Engine::quitRequested() const { return quit_ || services_->quitRequested || g_signalQuit; }
+bool Engine::quitRequested() const { return quit_ || services_->quitRequested || signals::quitRequested(); }
 
 void Engine::pollWindowEvents() {
     if (!sdlVideo_) return;
@@ -358,6 +356,8 @@ void Engine::frame() {
         writePendingCaptures();
         backend_->present(renderer_->damage());
     }
+    // The sound device takes tens of milliseconds to open: after the first frame is on screen.
+    if (time_.frameCount == 1) audio_->openDevice();
     if (scene_) scene_->flushDestroyed();
     applySleepTimeout();
     applySceneChange();

@@ -63,9 +63,6 @@ struct DataFolderError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Set from a SIGTERM or SIGINT handler: the run ends after the frame in progress.
-void requestQuitFromSignal();
-
 // Keeps a frame hook installed; the hook goes when this handle goes (or the engine does first).
 class [[nodiscard]] FrameHook {
 public:
