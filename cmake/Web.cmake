@@ -22,6 +22,9 @@ set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
 
 add_library(lumetto_warnings INTERFACE)
 target_compile_options(lumetto_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-deprecated-experimental-coroutine)
+if(LUMETTO_WERROR)
+  target_compile_options(lumetto_warnings INTERFACE -Werror)
+endif()
 
 set(LUMETTO_PACKAGE_NAME "com.zorvan.lumetto")
 set(LUMETTO_PRODUCT_NAME "Lumetto")

@@ -56,6 +56,25 @@
     };
     if (!storageOk) done("IndexedDB is unavailable");
     else FS.syncfs(true, done);
+    // The maker's server addresses may be set by a config.json beside index.html (absent: the
+    // package's own). Fetched before main, never blocking: the service worker serves it offline.
+    addRunDependency("lumetto-config");
+    fetch("config.json", { cache: "no-cache" })
+      .then((r) => (r.ok ? r.text() : null))
+      .then((text) => {
+        if (text !== null) {
+          try {
+            const v = JSON.parse(text);
+            if (!v || typeof v !== "object" || Array.isArray(v)) throw new Error("not a JSON object");
+            FS.writeFile("/config.json", text);
+            Module.arguments.push("--config", "/config.json");
+          } catch (e) {
+            console.warn("lumetto: config.json is not JSON, ignored: " + e);
+          }
+        }
+      })
+      .catch(() => {})
+      .finally(() => removeRunDependency("lumetto-config"));
     if (navigator.storage && navigator.storage.persist)
       navigator.storage.persist().then((granted) => console.log("lumetto: persistent storage " + (granted ? "granted" : "not granted")));
   });

@@ -136,10 +136,12 @@ async function startGame(page, label) {
   return true;
 }
 
-// Plays one game of topic 1 with taps, the first answer every time, until the results show: a
-// game ends when its overall time runs out, so this takes that long.
+// Plays one game of topic 1 with taps until the results show (a game ends when its overall time
+// runs out, so this takes that long). A wrong answer sends the game back to level 1, where the same
+// questions come back: the answer that was wrong on a level is not tapped there again.
 async function playGame(page, label) {
   if (!(await startGame(page, label))) return false;
+  const wrong = {};
   const end = Date.now() + 400000;
   while (Date.now() < end) {
     if (await rect(page, "ButtonNextGame")) {
@@ -149,8 +151,20 @@ async function playGame(page, label) {
     }
     // A first game's rules cards, where shown, are skipped with a tap.
     for (const card of ["RulesCard", "Rules"]) if (await rect(page, card)) await tap(page, card);
-    await tap(page, "Answer1");
-    await page.waitForTimeout(1200);
+    const level = await pref(page, "NIVELL_GAMEen");
+    const pick = wrong[level] === "Answer1" ? "Answer2" : "Answer1";
+    await tap(page, pick);
+    // The verdict: the level goes up, or to 0 for a moment when wrong.
+    for (let i = 0; i < 30; i++) {
+      const now = await pref(page, "NIVELL_GAMEen");
+      if (now === "0") {
+        wrong[level] = pick;
+        break;
+      }
+      if (now !== level) break;
+      await page.waitForTimeout(100);
+    }
+    await page.waitForTimeout(300);
   }
   return false;
 }
