@@ -9,6 +9,7 @@
 class Autoplay {
 public:
     Autoplay(engine::Engine& engine, int games, int mode, double accuracy);
+    int gamesPlayed() const { return played_; }
     // A screen never moved on: the run was stopped before its games were played.
     bool stuck() const { return stuck_; }
 
