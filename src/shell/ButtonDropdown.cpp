@@ -5,10 +5,13 @@
 #include "device/Util.h"
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "game/DailyLadder.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
+#include "shell/DialogRules.h"
 #include "shell/DialogShown.h"
+#include "shell/DialogStatistics.h"
 
 void ButtonDropdown::bind(engine::Ref<engine::Button>& ref, const char* path, const char* tag,
                           void (*action)(ButtonDropdown&)) {
@@ -34,6 +37,10 @@ void ButtonDropdown::awake() {
     bind(buttonAbout, "VerticalLayout/ButtonAbout", "about", [](ButtonDropdown& m) { m.showAbout(); });
     bind(buttonLanguage, "VerticalLayout/ButtonLanguage", "choose_language",
          [](ButtonDropdown& m) { m.showLanguages(); });
+    bind(buttonHowToPlay, "VerticalLayout/ButtonHowToPlay", "how_to_play", [](ButtonDropdown& m) { m.showRules(); });
+    bind(buttonStatistics, "VerticalLayout/ButtonStatistics", "statistics",
+         [](ButtonDropdown& m) { m.showStatistics(); });
+    bind(buttonDaily, "VerticalLayout/ButtonDailyMenu", "daily", [](ButtonDropdown& m) { DailyLadder::play(&m); });
 }
 
 void ButtonDropdown::start() {
@@ -110,6 +117,14 @@ void ButtonDropdown::showAbout() {
     }
     body->setActive(true);
     DialogShown::notify(*about);
+}
+
+void ButtonDropdown::showRules() {
+    if (auto* d = DialogShown::body<DialogRules>(engine().scene(), "DialogRules")) d->show();
+}
+
+void ButtonDropdown::showStatistics() {
+    if (auto* d = DialogShown::body<DialogStatistics>(engine().scene(), "DialogStatistics")) d->show();
 }
 
 void ButtonDropdown::showLanguages() {

@@ -28,6 +28,7 @@ public:
     Vec3 velocity;
 
     engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage;
+    engine::Ref<engine::Button> buttonHowToPlay, buttonStatistics, buttonDaily;
     // The layout's "Outside": a screen-wide button under the panel, shown while the panel is, so a
     // tap anywhere else closes the menu (it is bound to closeMenu).
     engine::Ref<engine::GameObject> outside;
@@ -41,6 +42,8 @@ public:
     void share();
     void showAbout();
     void showLanguages();
+    void showRules();
+    void showStatistics();
 
     void awake() override;
     void start() override;

@@ -2,11 +2,16 @@
 
 #include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "game/DailyLadder.h"
+#include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 
 void SceneManagerZorvan::openSceneStatic(const std::string& scene) { engine::Engine::current().requestScene(scene); }
 
 void SceneManagerZorvan::goToScene(int game) {
+    // Every game but the one the daily ladder starts draws at random.
+    DailyLadder::active = false;
+    DataBaseAccess::fixedIds.clear();
     // The mode first: the points key follows the stored mode.
     GamePref::saveGameMode(game);
     GamePref::savePoints(0);

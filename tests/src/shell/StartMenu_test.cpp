@@ -81,9 +81,12 @@ TEST_F(StartMenuTest, TheMenuRestsOutOfSightAndTheMenuButtonSlidesItIntoViewAndB
     EXPECT_FALSE(menu()->isShown());
     openMenuAndSettle();
     EXPECT_TRUE(menu()->isShown());
-    EXPECT_FLOAT_EQ(panel()->rect().pos.y, 980);
+    EXPECT_FLOAT_EQ(panel()->rect().pos.y, 1220);
     EXPECT_EQ(entryLabel("ButtonShare"), "Share");
     EXPECT_EQ(entryLabel("ButtonLanguage"), "Choose language");
+    EXPECT_EQ(entryLabel("ButtonHowToPlay"), "How to play");
+    EXPECT_EQ(entryLabel("ButtonStatistics"), "Statistics");
+    EXPECT_EQ(entryLabel("ButtonDailyMenu"), "Daily");
     tap("Canvas/TopBar/ButtonMenu");
     eng->runSeconds(1);
     EXPECT_FLOAT_EQ(panel()->rect().pos.y, 200);
