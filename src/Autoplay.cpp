@@ -33,7 +33,13 @@ void Autoplay::press(engine::GameObject* target) {
 }
 
 void Autoplay::onFrame() {
-    if (!engine_.scene()) return;
+    if (!engine_.scene()) {
+        // The first screen's layout did not load (the engine said why): nothing will ever open.
+        engine::log::error("autoplay: no screen is open; stopping");
+        stuck_ = true;
+        engine_.services().quit();
+        return;
+    }
     double now = engine_.time().time;
     if (engine_.sceneName() != scene_ || engine_.scene() == nullptr) {
         scene_ = engine_.sceneName();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Signals.h"
 #include "engine/io/Package.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +173,23 @@ std::string systemLanguageName(const std::string& given) {
     return given;
 }
 
+constexpr std::string_view kWriteTest = ".write-test-";
+
+// The write tests of runs that were killed mid-probe: their process is gone.
+void removeStrayWriteTests(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kWriteTest, 0) != 0) continue;
+        const std::string digits = name.substr(kWriteTest.size());
+        uint64_t pid = 0;
+        if (!parseUnsigned(digits, pid) || pid == 0 || pid > 4194304) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to tell)
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 // Creates the folder when needed and proves a file can be written in it.
 bool writableFolder(const std::string& folder, std::string* why) {
     std::error_code ec;
@@ -179,7 +198,8 @@ bool writableFolder(const std::string& folder, std::string* why) {
         *why = ec.message();
         return false;
     }
-    const fs::path probe = fs::path(folder) / (".write-test-" + std::to_string(getpid()));
+    removeStrayWriteTests(folder);
+    const fs::path probe = fs::path(folder) / (std::string(kWriteTest) + std::to_string(getpid()));
     {
         std::ofstream out(probe, std::ios::trunc);
         out << "x";
@@ -192,6 +212,51 @@ bool writableFolder(const std::string& folder, std::string* why) {
     }
     fs::remove(probe, ec);
     return true;
+}
+
+// The --config file as a JSON object; nullopt with the reason (what follows the file's name) when it
+// is not a regular file, too big to be one, unreadable or not a JSON object.
+std::optional<nlohmann::json> readConfigFile(const std::string& path, std::string* why) {
+    constexpr uintmax_t kMaxBytes = 1 << 20;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) {
+        *why = "cannot be read: " + (ec ? ec.message() : std::string("no such file"));
+        return std::nullopt;
+    }
+    if (fs::is_directory(st)) {
+        *why = "is a folder, not a file";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(st)) {
+        *why = "is not a regular file";
+        return std::nullopt;
+    }
+    if (const uintmax_t size = fs::file_size(path, ec); ec || size > kMaxBytes) {
+        *why = ec ? "cannot be read: " + ec.message() : "is larger than 1 MB";
+        return std::nullopt;
+    }
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot be opened");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (in.bad() || text.size() > kMaxBytes) throw std::runtime_error("cannot be read whole");
+        nlohmann::json parsed;
+        try {
+            parsed = engine::parseJson(text);
+        } catch (const std::exception& e) {
+            *why = std::string("is not a JSON object: ") + e.what();
+            return std::nullopt;
+        }
+        if (!parsed.is_object()) {
+            *why = "is not a JSON object: its top level is not an object";
+            return std::nullopt;
+        }
+        return parsed;
+    } catch (const std::exception& e) {
+        *why = std::string("cannot be read: ") + e.what();
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -210,20 +275,13 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
 
     nlohmann::json overrides;
     if (!opt.configFile.empty()) {
-        std::ifstream in(opt.configFile, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (!in && !in.eof()) {
-            std::fprintf(stderr, "lumetto: cannot read the configuration file %s\n", opt.configFile.c_str());
+        std::string why;
+        auto read = readConfigFile(opt.configFile, &why);
+        if (!read) {
+            std::fprintf(stderr, "lumetto: the configuration file %s %s\n", opt.configFile.c_str(), why.c_str());
             return 2;
         }
-        try {
-            overrides = engine::parseJson(text);
-            if (!overrides.is_object()) throw std::runtime_error("not a JSON object");
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n",
-                         opt.configFile.c_str(), e.what());
-            return 2;
-        }
+        overrides = std::move(*read);
     }
 
     if (opt.headless) {
@@ -264,6 +322,7 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         return 2;
     }
 
+    if (engine::signals::quitRequested()) return 0;
     std::unique_ptr<engine::Engine> eng;
     try {
         eng = std::make_unique<engine::Engine>(std::move(cfg));
@@ -284,6 +343,10 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         }
     }
     Config::load(base);
+    if (std::string wrong = Config::typeMismatch(overrides); !wrong.empty()) {
+        std::fprintf(stderr, "lumetto: the configuration file %s: %s\n", opt.configFile.c_str(), wrong.c_str());
+        return 2;
+    }
     // Tests, autoplay and benchmarks run headless: they reach the maker's servers only when told to.
     if (opt.headless)
         for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
@@ -296,14 +359,9 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     std::unique_ptr<engine::InputScript> script;
     if (!opt.script.empty()) script = std::make_unique<engine::InputScript>(*eng, opt.script);
 
-    // A kill from the session or the terminal ends the frame in progress; the stores close (their
-    // journals checkpointed) as the engine goes.
-    struct sigaction quit {};
-    quit.sa_handler = [](int) { engine::requestQuitFromSignal(); };
-    sigemptyset(&quit.sa_mask);
-    sigaction(SIGTERM, &quit, nullptr);
-    sigaction(SIGINT, &quit, nullptr);
-
+    // A kill from the session or the terminal (handled from the first line of main) ends the frame in
+    // progress; the stores close, their journals checkpointed, as the engine goes.
+    if (engine::signals::quitRequested()) return 0;
     eng->openScene("MainScene");
     eng->run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Signals.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 #include "engine/io/SettingsStore.h"
@@ -28,10 +29,7 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
-volatile std::sig_atomic_t g_signalQuit = 0;
 }  // namespace
-
-void requestQuitFromSignal() { g_signalQuit = 1; }
 
 double RealClock::advance() {
     uint64_t now = SDL_GetPerformanceCounter();
@@ -50,6 +48,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
     pointer_.trace = std::getenv("LUMETTO_TRACE_INPUT") != nullptr;
     clock_ = cfg_.clock ? std::move(cfg_.clock) : std::make_unique<ManualClock>();
     services_ = cfg_.services ? std::move(cfg_.services) : std::make_unique<Services>();
+    services_->countFramesWith(&time_.frameCount);
     if (services_->dataPath.empty()) services_->dataPath = cfg_.dataPath;
     if (services_->packagePath.empty()) services_->packagePath = cfg_.packagePath;
 
@@ -123,11 +122,7 @@ Engine::~Engine() {
     if (g_engine == this) g_engine = previous_;
 }
 
-Engine& Engine::current() {
-    if (!g_engine) throw std::logic_error("no engine is running");
-    return *g_engine;
-}
-bool Engine::hasCurrent() { return g_engine != nullptr; }
+SceneContext* runningContext() { return g_engine; }
 
 int Engine::width() const { return backend_ ? backend_->width() : cfg_.width; }
 int Engine::height() const { return backend_ ? backend_->height() : cfg_.height; }
@@ -219,7 +214,7 @@ void Engine::destroy(Component* c) {
     if (c && c->owner_ && c->owner_->scene()) c->owner_->scene()->destroy(c);
 }
 
-bool Engine::quitRequested() const { return quit_ || services_->quitRequested || g_signalQuit; }
+bool Engine::quitRequested() const { return quit_ || services_->quitRequested || signals::quitRequested(); }
 
 void Engine::pollWindowEvents() {
     if (!sdlVideo_) return;
@@ -305,8 +300,6 @@ void Engine::frame() {
     time_.time = toSeconds(time_.ticks);
     ++time_.frameCount;
     scheduler_.setClock(time_.ticks, time_.frameCount);
-    // Whoever installed the client this time, its completions count this engine's frames.
-    if (GameServices* gs = services_->gameServices.get()) gs->attachFrameCounter(&time_.frameCount);
 
     pollWindowEvents();
     dispatchInput();
@@ -341,7 +334,7 @@ void Engine::frame() {
     // Headless on the manual clock, a frame waits for the answers in flight: the same run gives the same frames.
     if (!clock_->realTime()) http_->settle();
     http_->poll();
-    if (GameServices* gs = services_->gameServices.get()) gs->poll();
+    if (GameServices* gs = services_->gameServices()) gs->poll();
     scheduler_.step();
 
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {
@@ -428,6 +421,10 @@ FrameHook Engine::addFrameHook(std::function<void()> fn) {
 }
 
 void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }
+
+void Engine::setTextScale(float scale) {
+    if (renderer_) renderer_->setTextScale(scale);
+}
 
 bool Engine::screenshotDue() const {
     return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.reached(s.at); });

@@ -14,7 +14,7 @@
 #include "engine/platform/Services.h"
 #include "engine/render/Types.h"
 #include "engine/scene/Ref.h"
-#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/timing/Task.h"
 #include "engine/timing/Ticks.h"
 #include "engine/timing/Time.h"
@@ -63,9 +63,6 @@ struct DataFolderError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Set from a SIGTERM or SIGINT handler: the run ends after the frame in progress.
-void requestQuitFromSignal();
-
 // Keeps a frame hook installed; the hook goes when this handle goes (or the engine does first).
 class [[nodiscard]] FrameHook {
 public:
@@ -106,30 +103,28 @@ struct EngineConfig {
     std::unique_ptr<Services> services;  // desktop defaults when null
 };
 
-class Engine : public SceneHost {
+// The loop. It hands each scene it builds the narrow SceneContext it implements; only the program
+// that runs it (and tests) hold the Engine itself.
+class Engine : public SceneContext {
 public:
     explicit Engine(EngineConfig cfg);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The running engine, for the game's static classes.
-    static Engine& current();
-    static bool hasCurrent();
-
     // Opens a scene now (start-up and tests) or at the end of this frame (from game code).
     void openScene(const std::string& name);
-    void requestScene(const std::string& name);
+    void requestScene(const std::string& name) override;
     // Opens a scene from layout text (tests, tools); throws LayoutError.
     void openSceneFromText(const std::string& name, const std::string& text);
-    Scene* scene() const { return scene_.get(); }
-    const std::string& sceneName() const;
+    Scene* scene() const override { return scene_.get(); }
+    const std::string& sceneName() const override;
 
     // A template by name ("CanvasToast"), added under parent (the scene root when null).
-    GameObject* instantiate(const std::string& templateName, GameObject* parent = nullptr);
-    GameObject* clone(const GameObject& original, GameObject* parent = nullptr);
-    void destroy(GameObject* go);
-    void destroy(Component* c);
+    GameObject* instantiate(const std::string& templateName, GameObject* parent = nullptr) override;
+    GameObject* clone(const GameObject& original, GameObject* parent = nullptr) override;
+    void destroy(GameObject* go) override;
+    void destroy(Component* c) override;
 
     void frame();
     // Frames until quit, maxFrames frames or maxSeconds of game time (0 = no limit).
@@ -138,20 +133,21 @@ public:
         for (uint64_t i = 0; i < n; ++i) frame();
     }
     void runSeconds(double s);
-    bool quitRequested() const;
+    bool quitRequested() const override;
 
     Time& time() override { return time_; }
     Scheduler& scheduler() override { return scheduler_; }
-    Input& input() { return input_; }
-    SettingsStore& prefs() { return *prefs_; }
+    Input& input() override { return input_; }
+    SettingsStore& prefs() override { return *prefs_; }
     Package* package() const { return package_.get(); }
-    HttpClient& http() { return *http_; }
-    Services& services() { return *services_; }
+    HttpClient& http() override { return *http_; }
+    Services& services() override { return *services_; }
     Audio& audio() override { return *audio_; }
-    Engine& engine() override { return *this; }
+    // What its scenes hand their objects.
+    SceneContext& context() { return *this; }
     Renderer* renderer() const { return renderer_.get(); }
-    bool hasDisplay() const { return backend_ != nullptr; }
-    int width() const;
+    bool hasDisplay() const override { return backend_ != nullptr; }
+    int width() const override;
     int height() const;
 
     // Reference pixels to output pixels.
@@ -159,12 +155,13 @@ public:
     std::pair<float, float> toReference(float px, float py) const;
 
     // Runs fn with the drawn frame (RGBA surface, freed afterwards) at the end of the next frame.
-    void captureScreen(std::function<void(SDL_Surface*)> fn);
+    void captureScreen(std::function<void(SDL_Surface*)> fn) override;
     // Saves a PNG into the screenshot folder after `delay` seconds of game time; label names the file.
     void scheduleScreenshot(const std::string& label, double delay = 0.5);
     // A dialog calls this when it becomes visible: with a screenshot folder set, saves
     // "NNN-<carrier's name>.png" 0.3 s of game time later.
-    void captureShown(const GameObject& carrier);
+    void captureShown(const GameObject& carrier) override;
+    void setTextScale(float scale) override;
     const std::vector<std::string>& screenshotsWritten() const { return screenshots_; }
 
     // Called at the start of every frame, after input (autoplay uses it).
@@ -175,10 +172,12 @@ public:
 
     // A picture made at run time (a downloaded image), drawn by an Image whose sprite is `name`. The
     // renderer caches by name, so a new picture takes a new name.
-    void putSprite(const std::string& name, std::vector<uint8_t> encoded) { memorySprites_[name] = std::move(encoded); }
+    void putSprite(const std::string& name, std::vector<uint8_t> encoded) override {
+        memorySprites_[name] = std::move(encoded);
+    }
 
     // Text of a resource: the layout of a scene or template, "Resources/<name>.txt".
-    std::optional<std::string> readAsset(const std::string& path) const;
+    std::optional<std::string> readAsset(const std::string& path) const override;
 
 private:
     void applySceneChange();

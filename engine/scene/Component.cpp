@@ -2,7 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
@@ -10,8 +10,7 @@ Component::~Component() {
     for (auto& t : tasks_) t->kill();
 }
 
-Engine& Component::engine() const { return owner_->scene()->engine(); }
-SceneHost& Component::host() const { return owner_->scene()->host(); }
+SceneContext& Component::context() const { return owner_->scene()->context(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
 
@@ -30,7 +29,7 @@ void Component::setEnabled(bool on) {
 void Component::startCoroutine(Task task) {
     if (destroyed_ || !owner_ || !owner_->activeInHierarchy()) return;  // as an inactive object cannot run one
     std::erase_if(tasks_, [](const TaskHandle& t) { return t->done(); });
-    TaskHandle t = host().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'");
+    TaskHandle t = context().scheduler().start(std::move(task), typeName_ + " on '" + owner_->path() + "'");
     // Its first steps ran at once: they may have destroyed or deactivated its own object already.
     if (destroyed_ || !owner_->activeInHierarchy()) {
         t->kill();

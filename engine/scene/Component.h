@@ -10,8 +10,7 @@
 namespace engine {
 
 class GameObject;
-class Engine;
-class SceneHost;
+class SceneContext;
 struct PointerEvent {
     float x = 0, y = 0;  // reference pixels
 };
@@ -22,9 +21,8 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *owner_; }
-    Engine& engine() const;
-    // The clocks, the sequences and the sound of the loop that runs the scene.
-    SceneHost& host() const;
+    // What this component may use of the world around it, as its scene hands it.
+    SceneContext& context() const;
     const std::string& typeName() const { return typeName_; }
 
     bool enabled() const { return enabled_; }

@@ -5,11 +5,11 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
-#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneContext.h"
 
 namespace engine {
 
-Scene::Scene(SceneHost& host, std::string name) : host_(host), name_(std::move(name)) {
+Scene::Scene(SceneContext& context, std::string name) : context_(context), name_(std::move(name)) {
     root_ = std::make_unique<GameObject>("<" + name_ + ">");
     root_->scene_ = this;
     root_->rect().anchorMin = {0, 0};
@@ -18,8 +18,6 @@ Scene::Scene(SceneHost& host, std::string name) : host_(host), name_(std::move(n
 }
 
 Scene::~Scene() { teardown(); }
-
-Engine& Scene::engine() const { return host_.engine(); }
 
 static void forEachPreOrder(GameObject& g, bool activeOnly, const std::function<void(GameObject&)>& fn) {
     fn(g);

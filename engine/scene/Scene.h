@@ -4,24 +4,26 @@
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/LayerStack.h"
 
 namespace engine {
 
-class Engine;
-class SceneHost;
+class SceneContext;
 
 // One open screen: a tree of objects under an invisible root that spans the reference canvas.
 class Scene {
 public:
     static constexpr float kWidth = 1080, kHeight = 1920;
 
-    Scene(SceneHost& host, std::string name);
+    Scene(SceneContext& context, std::string name);
     ~Scene();
 
     const std::string& name() const { return name_; }
-    SceneHost& host() const { return host_; }
-    Engine& engine() const;
+    // What the scene hands its objects.
+    SceneContext& context() const { return context_; }
     GameObject& root() { return *root_; }
+    // The open dialogs, overlays and menus, for the back key.
+    LayerStack& layers() { return layers_; }
 
     // Any active object of the scene with this name (depth first, hierarchy order).
     GameObject* findActive(const std::string& name) const;
@@ -60,8 +62,9 @@ private:
     void disableComponent(Component& c, bool killTasks);
     void destroyNow(GameObject* go);
 
-    SceneHost& host_;
+    SceneContext& context_;
     std::string name_;
+    LayerStack layers_;  // before the tree: its components say they have closed as the tree goes
     std::unique_ptr<GameObject> root_;
     std::vector<GameObject*> pendingRaw_;
     std::vector<Component*> pendingComponents_;

@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/timing/Time.h"
 #include "engine/ui/Graphics.h"
 
@@ -69,7 +69,7 @@ void Animation::onDisable() { stop(); }
 
 void Animation::update() {
     if (!playing_) return;
-    t_ += float(host().time().deltaTime);
+    t_ += float(context().time().deltaTime);
     if (t_ >= duration) {
         if (loop && duration > 0)
             t_ = std::fmod(t_, duration);
@@ -131,9 +131,9 @@ void readJson(AudioClip& out, const json& j, LoadContext& ctx) {
 }
 
 void AudioSource::play() {
-    if (!clip.name.empty()) host().audio().play(clip.name, volume);
+    if (!clip.name.empty()) context().audio().play(clip.name, volume);
 }
-void AudioSource::stop() { host().audio().stopAll(); }
+void AudioSource::stop() { context().audio().stopAll(); }
 void AudioSource::awake() {
     if (playOnAwake) play();
 }

@@ -4,7 +4,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
-#include "engine/scene/SceneHost.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/timing/Time.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ void Button::update() {
         to_ = want;
         fadeT_ = fadeDuration > 0 ? 0 : 1;
     }
-    if (fadeT_ < 1) fadeT_ = std::min(1.f, fadeT_ + float(host().time().unscaledDeltaTime) / fadeDuration);
+    if (fadeT_ < 1) fadeT_ = std::min(1.f, fadeT_ + float(context().time().unscaledDeltaTime) / fadeDuration);
     if (Image* img = targetGraphic.get()) {
         auto lerp = [&](float a, float b) { return a + (b - a) * fadeT_; };
         img->tint = Color{lerp(from_.r, to_.r), lerp(from_.g, to_.g), lerp(from_.b, to_.b), lerp(from_.a, to_.a)};

@@ -7,11 +7,12 @@
 #include "coins/CoinsHelper.h"
 #include "coins/DialogReview.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "game/DailyLadder.h"
 #include "game/GamePref.h"
 #include "game/GameStats.h"
@@ -46,9 +47,9 @@ int32_t CanvasFinish::countUpValue(int32_t score, double t, double seconds) {
 }
 
 engine::Task CanvasFinish::countUp(int32_t score) {
-    const double from = engine().time().time;
+    const double from = context().time().time;
     for (;;) {
-        const double t = engine().time().time - from;
+        const double t = context().time().time - from;
         if (textActualScore) textActualScore->setText(std::to_string(countUpValue(score, t, countUpSeconds)));
         if (t >= countUpSeconds) co_return;
         co_await engine::nextFrame();
@@ -94,7 +95,7 @@ void CanvasFinish::onEnable() {
                                            : mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode)
                                                                     : "topic_all"));
     if (imageTopic)
-        for (auto* tile : engine().scene()->activeComponents<FinishPointsTemes>())
+        for (auto* tile : context().scene()->activeComponents<FinishPointsTemes>())
             if (tile->tema == mode && tile->imageTema) imageTopic->sprite = tile->imageTema->sprite;
     if (imageTopic && daily) imageTopic->sprite = dailySprite;
     // The daily ladder keeps its result in its own keys: the topic bests and the leaderboard stay.
@@ -153,7 +154,7 @@ void CanvasFinish::openLeaderBoard() { PlayGames::showLeaderBoardGameMode(); }
 void CanvasFinish::openAchivements() { PlayGames::showArchivementsStatic(); }
 void CanvasFinish::sharePoints() { Util::share(); }
 void CanvasFinish::openReview() {
-    if (auto* d = DialogShown::body<DialogReview>(engine().scene(), "DialogReview")) d->show();
+    if (auto* d = DialogShown::body<DialogReview>(context().scene(), "DialogReview")) d->show();
 }
 
 void CanvasFinish::buttonClickSiguiente() { SceneManagerZorvan::goToScene(GamePref::getGameMode()); }

@@ -7,15 +7,17 @@
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "common/Logs.h"
-#include "engine/app/Engine.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "game/StringUtil.h"
 #include "shell/ComponentSo.h"
 
 void CoinEffect::StartLerping() {
     isLerping = true;
-    _timeStartedLerping = engine().time().time;
+    _timeStartedLerping = context().time().time;
     _startPosition = worldPosition(gameObject());
     if (auto* target = endObject.get()) {
         _endPosition = worldPosition(*target);
@@ -36,16 +38,17 @@ void CoinEffect::StartLerping() {
 void CoinEffect::fixedUpdate() {
     if (!isLerping) return;
     // A flight of no length lands on its first step instead of dividing by zero.
-    const double t = timeTakenDuringLerp > 0 ? (engine().time().time - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
-    const bool landed = timeTakenDuringLerp <= 0 || engine().time().passed(_timeStartedLerping, timeTakenDuringLerp);
+    const double t =
+        timeTakenDuringLerp > 0 ? (context().time().time - _timeStartedLerping) / timeTakenDuringLerp : 1.0;
+    const bool landed = timeTakenDuringLerp <= 0 || context().time().passed(_timeStartedLerping, timeTakenDuringLerp);
     const float c = landed ? 1.f : float(std::clamp(t, 0.0, 1.0));
     setWorldPosition(gameObject(), engine::Vec2{_startPosition.x + (_endPosition.x - _startPosition.x) * c,
                                                 _startPosition.y + (_endPosition.y - _startPosition.y) * c});
     if (landed) {
         isLerping = false;
         CoinBurst::land();
-        if (!audioLand.name.empty() && ComponentSo::isSound()) engine().audio().play(audioLand.name, 1.f);
-        engine().destroy(&gameObject());
+        if (!audioLand.name.empty() && ComponentSo::isSound()) context().audio().play(audioLand.name, 1.f);
+        context().destroy(&gameObject());
     }
 }
 

@@ -6,12 +6,13 @@
 #include "coins/CoinsEffect.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/ui/Graphics.h"
 #include "i18n/Idioma.h"
+#include "shell/DialogDefault.h"
 
 namespace {
 
@@ -63,26 +64,47 @@ void DailyCoinsManager::onEnable() {
     const int64_t today = midnightTicks(now()), last = getTicks();
     const int64_t days = (today - last) / kTicksPerDay;
     if (days < 1) return;
-    grantedCoins = CoinBurst::grant(coinsToUp);
+    // One commit: a kill between the coins and the day would pay them again at the next start.
+    int32_t granted = 0;
+    const bool committed = Prefs::transaction([&] {
+        granted = CoinBurst::grant(coinsToUp);
+        saveTicks();
+    });
+    if (!committed) {
+        Logs::error("dailyCoins: the grant and its day were not stored; no coins today");
+        return;
+    }
+    grantedCoins = granted;
     std::string text = Idioma::getText("daily_coins");
     for (size_t at; (at = text.find("{n}")) != std::string::npos;) text.replace(at, 3, std::to_string(coinsToUp));
-    showToast(text, 3.5f);
-    saveTicks();
+    startCoroutine(showWhenClear(std::move(text), 3.5f));
+}
+
+bool DailyCoinsManager::screenClear() {
+    engine::Scene* scene = context().scene();
+    return scene && scene->activeComponents<DialogDefault>().empty() && scene->findWithTag("Toast").empty();
+}
+
+// The toast and its burst wait for open dialogs (a flag picker, a notice) to close, so they never
+// cover one; the coins are already granted.
+engine::Task DailyCoinsManager::showWhenClear(std::string text, float seconds) {
+    while (!screenClear()) co_await engine::nextFrame();
+    showToast(text, seconds);
 }
 
 void DailyCoinsManager::onDisable() {
     // The burst goes with the grant's screen: a coin that landed after the top-up would be paid twice,
     // and a toast whose removal ended here would refuse every later toast.
-    if (engine::GameObject* t = toast_.get()) engine().destroy(t);
+    if (engine::GameObject* t = toast_.get()) context().destroy(t);
     toast_.reset();
     // A showing that granted nothing leaves the in-flight record to whoever did.
     CoinBurst::payRest(std::exchange(grantedCoins, 0));
 }
 
 void DailyCoinsManager::showToast(const std::string& text, float seconds) {
-    engine::Engine& eng = engine();
-    if (!eng.scene()->findWithTag("Toast").empty()) return;  // one toast at a time; the coins come on hiding
-    engine::GameObject* toast = eng.instantiate(toastTemplate);
+    engine::SceneContext& ctx = context();
+    if (!ctx.scene()->findWithTag("Toast").empty()) return;  // one toast at a time; the coins come on hiding
+    engine::GameObject* toast = ctx.instantiate(toastTemplate);
     if (!toast) return;
     toast_.reset(toast);
     if (auto* label = toast->find("Toast/TextToast"))
@@ -93,7 +115,7 @@ void DailyCoinsManager::showToast(const std::string& text, float seconds) {
 
 engine::Task DailyCoinsManager::removeToasts(float seconds) {
     co_await engine::wait(seconds);
-    for (engine::GameObject* g : engine().scene()->findWithTag("Toast")) engine().destroy(g);
+    for (engine::GameObject* g : context().scene()->findWithTag("Toast")) context().destroy(g);
 }
 
 LUMETTO_COMPONENT(DailyCoinsManager) { f.field("coinsUpMeter", &DailyCoinsManager::coinsUpMeter); }

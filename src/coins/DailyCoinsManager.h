@@ -37,6 +37,9 @@ public:
     void onDisable() override;
 
 private:
+    // No dialog is open and no other toast is up.
+    bool screenClear();
+    engine::Task showWhenClear(std::string text, float seconds);
     engine::Task removeToasts(float seconds);
     engine::Ref<engine::GameObject> toast_;  // the toast and burst this grant shows
 };

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "game/StringUtil.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
@@ -139,7 +139,7 @@ void DialogReview::refresh() {
     if (buttonNext) buttonNext->gameObject().setActive(paged && page_ + 1 < pages());
     if (auto* tts = TextToSpeechZorvan::instance(); tts && !spoken.empty()) tts->read(spoken);
     const engine::GameObject* carrier = gameObject().parent();
-    engine().captureShown(carrier ? *carrier : gameObject());
+    context().captureShown(carrier ? *carrier : gameObject());
 }
 
 LUMETTO_COMPONENT(DialogReview) {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// The game's debug log: silent while the switch is off (App sets it from its layout).
+// The game's log. Its info and debug lines are silent while the switch is off (App sets it from its
+// layout); warnings and errors are always written.
 class Logs {
 public:
     static inline bool isDebug = true;

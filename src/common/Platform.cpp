@@ -1,12 +1,11 @@
 #include "common/Platform.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
+#include "engine/platform/Services.h"
 
 using engine::PlatformKind;
 
-static PlatformKind kind() {
-    return engine::Engine::hasCurrent() ? engine::Engine::current().services().kind : PlatformKind::Desktop;
-}
+static PlatformKind kind() { return GameContext::has() ? GameContext::get().services().kind : PlatformKind::Desktop; }
 
 bool Platform::isAndroid() { return kind() == PlatformKind::Android; }
 bool Platform::isIPhone() { return kind() == PlatformKind::IPhone || kind() == PlatformKind::EditorMac; }

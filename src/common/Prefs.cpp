@@ -1,10 +1,10 @@
 #include "common/Prefs.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/io/SettingsStore.h"
 
 namespace Prefs {
-static engine::SettingsStore& store() { return engine::Engine::current().prefs(); }
+static engine::SettingsStore& store() { return GameContext::get().prefs(); }
 int32_t getInt(const std::string& k, int32_t d) { return store().getInt(k, d); }
 float getFloat(const std::string& k, float d) { return store().getFloat(k, d); }
 std::string getString(const std::string& k, const std::string& d) { return store().getString(k, d); }

@@ -1,11 +1,12 @@
 #include "device/GeneralSharingiOSBridge.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Services.h"
 
 namespace {
 engine::IosShareBridge* bridge() {
-    auto* b = engine::Engine::current().services().iosShare.get();
+    auto* b = GameContext::get().services().iosShare.get();
     if (!b) engine::log::warn("share: no iOS share bridge");
     return b;
 }

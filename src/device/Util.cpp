@@ -2,13 +2,14 @@
 
 #include "common/Config.h"
 #include "common/Prefs.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Graphics.h"
 #include "i18n/Idioma.h"
 
 namespace {
 
 void destroyToasts() {
-    auto& eng = engine::Engine::current();
+    auto& eng = GameContext::get();
     if (!eng.scene()) return;
     for (auto* go : eng.scene()->findWithTag(Util::toastTag)) eng.destroy(go);
 }
@@ -26,7 +27,7 @@ engine::Task runAfter(float seconds, std::function<void()> callback) {
 }  // namespace
 
 void Util::showToast(engine::Component* mb, const std::string& text, float seconds) {
-    auto& eng = engine::Engine::current();
+    auto& eng = GameContext::get();
     if (!eng.scene() || !eng.scene()->findWithTag(toastTag).empty()) return;
     engine::GameObject* overlay = eng.instantiate(toastTemplate);
     if (!overlay) return;
@@ -45,21 +46,21 @@ bool Util::isFirtsTime(const std::string& tag) { return Prefs::getInt(tag, 1) ==
 
 void Util::doneFirtsTime(const std::string& tag) { Prefs::setInt(tag, 0); }
 
-void Util::screenOn() { engine::Engine::current().services().sleepTimeout = engine::kSleepNever; }
+void Util::screenOn() { GameContext::get().services().sleepTimeout = engine::kSleepNever; }
 
-void Util::screenOff() { engine::Engine::current().services().sleepTimeout = kScreenOffTimeout; }
+void Util::screenOff() { GameContext::get().services().sleepTimeout = kScreenOffTimeout; }
 
 std::string Util::supportEmail() { return Config::getString("supportEmail", "support@zorvangames.com"); }
 
 void Util::SendEmail() { SendEmail(""); }
 
 void Util::SendEmail(const std::string& txtAdd) {
-    const auto& id = engine::Engine::current().services().identity;
+    const auto& id = GameContext::get().services().identity;
     std::string subject = MyEscapeURL(emailSubject);
     std::string body = txtAdd + "\r\n" + id.packageName + "\r\n" + Idioma::getIdioma() + "\r\n\r\n";
     body += "--- " + id.productName + " " + id.version + " ---\r\n\r\n";
     std::string url = "mailto:" + supportEmail() + "?subject=" + subject + "&body=" + MyEscapeURL(body);
-    engine::Engine::current().services().openUrl(url);
+    GameContext::get().services().openUrl(url);
 }
 
 std::string Util::MyEscapeURL(const std::string& url) {

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -32,7 +32,7 @@ public:
 
     template <class T>
     static T* findByNameAndObject(const std::string& name) {
-        engine::Scene* scene = engine::Engine::current().scene();
+        engine::Scene* scene = GameContext::get().scene();
         engine::GameObject* go = scene ? scene->findActive(name) : nullptr;
         if (!go) {
             engine::log::error("No se ha encontrado el GameObject con el nombre " + name);

@@ -10,6 +10,7 @@
 #include "device/GeneralSharingiOSBridge.h"
 #include "device/IphoneId.h"
 #include "device/Util.h"
+#include "engine/platform/Services.h"
 #include "engine/render/sdl/Backend.h"
 #include "i18n/Idioma.h"
 #include "online/NoticeFormat.h"
@@ -22,7 +23,7 @@ namespace {
 
 const std::string kIntent = "android.content.Intent";
 
-engine::Services& services() { return engine::Engine::current().services(); }
+engine::Services& services() { return GameContext::get().services(); }
 const std::string& ownPackage() { return services().identity.packageName; }
 
 // A configured address without trailing slashes, so the fixed paths join it with exactly one.
@@ -152,7 +153,7 @@ void Util::shareWithScreenShot(const std::string& txt) {
         share(txt);
         return;
     }
-    auto& eng = engine::Engine::current();
+    auto& eng = GameContext::get();
     if (!eng.hasDisplay()) {  // nothing is drawn, so no frame would ever come
         engine::log::warn("screenshot: no screen to capture; sharing the text alone");
         shareTextOnAndroid(withLink(txt));

@@ -5,9 +5,12 @@
 #include "common/Int32.h"
 #include "common/Logs.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dispatch.h"
 #include "game/ButtonAnswer.h"
@@ -37,7 +40,7 @@ void CanvasGame::start() {
     timer = gameObject().getComponent<Timer>();
     DialogReview::clearMisses();
     GamePref::saveNivellMaxArribat(1);
-    engine().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
+    context().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
     if (auto* rules = dialogRules.get(); rules && DialogRules::isFirstTime()) {
         // A newcomer reads how the game goes first; neither clock runs meanwhile.
         isGameOver = false;
@@ -55,7 +58,7 @@ engine::Task CanvasGame::startAfterRules() {
 }
 
 void CanvasGame::startClocks() {
-    playingSince_ = engine().time().time;
+    playingSince_ = context().time().time;
     if (timer) {
         timer->setEnabled(true);
         timer->startTime();
@@ -65,8 +68,8 @@ void CanvasGame::startClocks() {
 }
 
 void CanvasGame::onDisable() {
-    engine().services().sleepTimeout = Util::kScreenOffTimeout;
-    if (playingSince_ >= 0) GameStats::recordSeconds(engine().time().time - playingSince_);
+    context().services().sleepTimeout = Util::kScreenOffTimeout;
+    if (playingSince_ >= 0) GameStats::recordSeconds(context().time().time - playingSince_);
     playingSince_ = -1;
 }
 
@@ -86,7 +89,7 @@ bool CanvasGame::keyReachesButton(const engine::GameObject& button) const {
 
 void CanvasGame::update() {
     // Keyboard play: 1 or Left, 2 or Right press an answer button as a tap on it would.
-    const engine::Input& in = engine().input();
+    const engine::Input& in = context().input();
     ButtonAnswer* keyed = nullptr;
     if (in.keyDown(engine::Key::Digit1) || in.keyDown(engine::Key::Left))
         keyed = buttonAnswer1.get();

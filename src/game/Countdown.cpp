@@ -3,7 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/app/Engine.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "shell/ColorUtil.h"
 
 void Countdown::startTime() {
@@ -38,7 +39,7 @@ void Countdown::tick() {
         if (seconds >= 0) seconds -= 1;
         secondBegan_ = run_;
     }
-    run_ += engine::toTicks(engine().time().deltaTime);
+    run_ += engine::toTicks(context().time().deltaTime);
     miliseconds = float(engine::toSeconds(secondBegan_ + engine::kTicksPerSecond - run_) * 100.0);
 }
 

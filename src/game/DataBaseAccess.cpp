@@ -11,16 +11,17 @@
 #include <limits>
 #include <stdexcept>
 
+#include "common/GameContext.h"
 #include "common/Logs.h"
 #include "common/Platform.h"
 #include "common/Prefs.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Utf8.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 #include "engine/io/Zip.h"
+#include "engine/platform/Services.h"
 #include "game/GamePref.h"
 #include "game/preguntes.h"
 #include "i18n/Idioma.h"
@@ -36,7 +37,7 @@ std::mt19937& topicSource() {
 }
 
 std::string dataFolder() {
-    const std::string& folder = engine::Engine::current().services().dataPath;
+    const std::string& folder = GameContext::get().services().dataPath;
     // An empty folder would put the database at the file system's root.
     if (folder.empty()) throw std::runtime_error("no private storage folder for the question database");
     return folder;
@@ -244,14 +245,12 @@ void DataBaseAccess::Connection::holdRead() {
 std::string DataBaseAccess::getName() { return engine::utf8::toUpper(Idioma::getIdioma()); }
 std::string DataBaseAccess::getDBName() { return getName() + ".rar"; }
 std::string DataBaseAccess::getDBNameZip() { return getName() + ".zip"; }
-std::string DataBaseAccess::getDBInstallPath() {
-    return engine::Engine::current().services().dataPath + "/" + getDBName();
-}
+std::string DataBaseAccess::getDBInstallPath() { return GameContext::get().services().dataPath + "/" + getDBName(); }
 std::string DataBaseAccess::getDBInstallPathZip() {
-    return engine::Engine::current().services().dataPath + "/" + getDBNameZip();
+    return GameContext::get().services().dataPath + "/" + getDBNameZip();
 }
 std::string DataBaseAccess::getDBEditorPathZip() {
-    return engine::Engine::current().services().packagePath + "/assets/" + getDBNameZip();
+    return GameContext::get().services().packagePath + "/assets/" + getDBNameZip();
 }
 
 // --- stored lines and flags ---
@@ -395,13 +394,13 @@ std::string DataBaseAccess::getPackName() {
     const std::string name = getName();
     if (name == "EN") return name;
     std::error_code ec;
-    const std::string folder = engine::Engine::current().services().dataPath;
+    const std::string folder = GameContext::get().services().dataPath;
     if (!folder.empty() && fs::exists(folder + "/" + name + ".rar", ec)) return name;
     bool shipped = false;
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
         shipped = fs::exists(getDBEditorPathZip(), ec);
     } else {
-        auto pkg = engine::Package::open(engine::Engine::current().services().packagePath);
+        auto pkg = engine::Package::open(GameContext::get().services().packagePath);
         // A package that cannot be read says nothing about the language: the install reports it.
         shipped = !pkg || pkg->has("assets/" + getDBNameZip());
     }
@@ -421,7 +420,7 @@ void DataBaseAccess::installDB(const std::string& name) {
 
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
         auto result =
-            engine::extractAll(engine::Engine::current().services().packagePath + "/assets/" + name + ".zip", staging);
+            engine::extractAll(GameContext::get().services().packagePath + "/assets/" + name + ".zip", staging);
         if (!result.ok) {
             fs::remove_all(staging, ignored);
             throw std::runtime_error(result.error);
@@ -431,7 +430,7 @@ void DataBaseAccess::installDB(const std::string& name) {
     }
 
     engine::log::info("Database not in Persistent path");
-    auto& eng = engine::Engine::current();
+    auto& eng = GameContext::get();
     const std::string zipPath = folder + "/" + name + ".zip";
     auto response = eng.http().getBlocking("jar:file://" + eng.services().packagePath + "!/assets/" + name + ".zip");
     if (!response.ok()) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/Logs.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextToSpeechZorvan.h"
 #include "shell/ColorUtil.h"

@@ -2,9 +2,10 @@
 
 #include <vector>
 
+#include "common/GameContext.h"
 #include "common/Prefs.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Utf8.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -57,8 +58,8 @@ size_t Idioma::getPosicioIdioma(std::string_view header, const std::string& code
 }
 
 void Idioma::updateTranslations() {
-    if (!engine::Engine::hasCurrent()) return;
-    auto text = engine::Engine::current().readAsset("Resources/" + stringName + ".txt");
+    if (!GameContext::has()) return;
+    auto text = GameContext::get().readAsset("Resources/" + stringName + ".txt");
     if (text) loadTable(*text, getIdioma());
 }
 
@@ -103,11 +104,11 @@ std::string Idioma::codeForSystemLanguage(const std::string& systemLanguage) {
     return ENGLISH;
 }
 
-void Idioma::saveIdioma() { saveIdioma(codeForSystemLanguage(engine::Engine::current().services().systemLanguage)); }
+void Idioma::saveIdioma() { saveIdioma(codeForSystemLanguage(GameContext::get().services().systemLanguage)); }
 
 void Idioma::changeLanguageStatic(const std::string& lang) {
     saveIdioma(lang);
-    engine::Scene* scene = engine::Engine::current().scene();
+    engine::Scene* scene = GameContext::get().scene();
     if (!scene) return;
     for (auto* text : scene->activeComponents<engine::Text>())
         if (auto* label = text->gameObject().getComponent<TextScript>()) label->setLenguage();

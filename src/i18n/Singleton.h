@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -16,7 +16,7 @@ class Singleton : public engine::Component {
 public:
     static T* mInstance() {
         if (T* held = held_.get()) return held;
-        auto& eng = engine::Engine::current();
+        auto& eng = GameContext::get();
         engine::Scene* scene = eng.scene();
         if (!scene) return nullptr;
         std::vector<T*> found = scene->activeComponents<T>();

@@ -3,13 +3,14 @@
 #include <map>
 
 #include "common/Prefs.h"
+#include "engine/platform/Services.h"
 #include "i18n/Idioma.h"
 
 std::string TextToSpeechZorvan::speechLocale(const std::string& idioma) {
-    // Catalan is read with the Spanish voice. Every other language has a voice of its own; Norwegian
-    // speaks Bokmål.
+    // Every language has a voice of its own (Catalan text in a Spanish voice would be read wrong);
+    // Norwegian speaks Bokmål.
     static const std::map<std::string, std::string> locales = {
-        {"es", "es-ES"}, {"ca", "es-ES"}, {"it", "it-IT"}, {"hu", "hu-HU"}, {"fr", "fr-FR"},
+        {"es", "es-ES"}, {"ca", "ca-ES"}, {"it", "it-IT"}, {"hu", "hu-HU"}, {"fr", "fr-FR"},
         {"de", "de-DE"}, {"pt", "pt-PT"}, {"ru", "ru-RU"}, {"ro", "ro-RO"}, {"pl", "pl-PL"},
         {"nl", "nl-NL"}, {"th", "th-TH"}, {"no", "nb-NO"}};
     auto it = locales.find(idioma);
@@ -20,7 +21,7 @@ bool TextToSpeechZorvan::isSound() { return Prefs::getInt(SO, 0) == 1; }
 
 void TextToSpeechZorvan::saveSound(bool isSound) { Prefs::setInt(SO, isSound ? 1 : 0); }
 
-engine::Speech* TextToSpeechZorvan::bridge() { return engine().services().speech.get(); }
+engine::Speech* TextToSpeechZorvan::bridge() { return context().services().speech.get(); }
 
 void TextToSpeechZorvan::inicializeSpeaker() {
     if (!isSound()) return;
@@ -55,7 +56,7 @@ void TextToSpeechZorvan::stop() {
 
 void TextToSpeechZorvan::Destroy() {
     stop();
-    engine().destroy(this);
+    context().destroy(this);
 }
 
 void TextToSpeechZorvan::openSettings() {
@@ -76,7 +77,7 @@ void TextToSpeechZorvan::toggleSound() {
 }
 
 void TextToSpeechZorvan::onDestroy() {
-    if (engine().quitRequested())
+    if (context().quitRequested())
         if (auto* s = bridge()) s->shutdown();
 }
 

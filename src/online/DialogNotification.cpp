@@ -7,15 +7,16 @@
 
 #include "coins/DailyCoinsManager.h"
 #include "common/Config.h"
+#include "common/GameContext.h"
 #include "common/Logs.h"
 #include "common/Platform.h"
 #include "common/Prefs.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/io/Crypto.h"
 #include "engine/io/HttpClient.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphics.h"
 #include "game/StringUtil.h"
@@ -197,14 +198,14 @@ std::optional<DialogNotification::Sprite> DialogNotification::Base64ToSprite(con
     auto png = decodeToPng(bytes, &error, &sp.width, &sp.height);
     if (!png) return fail(error);
     sp.sprite = "memory:notice-" + std::to_string(++spriteSerial) + ".png";
-    if (engine::Engine::hasCurrent()) engine::Engine::current().putSprite(sp.sprite, std::move(*png));
+    if (GameContext::has()) GameContext::get().putSprite(sp.sprite, std::move(*png));
     return sp;
 }
 
 // ---- the poll ----
 
 std::string DialogNotification::pollAddress() {
-    const engine::Services& s = engine::Engine::current().services();
+    const engine::Services& s = GameContext::get().services();
     return notice::pollUrl(pathNotification(), s.identity.packageName, platformName(), Idioma::getIdioma(),
                            getIdNotificationSaved(), s.identity.version);
 }
@@ -402,7 +403,7 @@ void DialogNotification::create(int MESSAGE_TYPE, const std::string& missatge, c
         buttons_[i]->onClick.addListener([this, a = actions[i]] { (this->*a)(); });
     }
     body->setActive(true);
-    engine().captureShown(gameObject());
+    context().captureShown(gameObject());
 }
 
 void DialogNotification::pressMain() {

@@ -2,8 +2,8 @@
 
 #include "common/Prefs.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "online/DialogNotification.h"
 
 int64_t DialogRateUs::GetCurrentUnixTimestampMillis() { return int64_t(clock ? clock() : std::time(nullptr)); }
@@ -32,7 +32,7 @@ void DialogRateUs::start() {
 
     if (!body) return;
     body->setActive(true);
-    engine().captureShown(gameObject());
+    context().captureShown(gameObject());
     auto button = [this](const char* path) -> engine::Button* {
         engine::GameObject* go = body->find(path);
         return go ? go->getComponent<engine::Button>() : nullptr;

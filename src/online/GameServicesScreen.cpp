@@ -1,7 +1,8 @@
 #include "online/GameServicesScreen.h"
 
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 namespace {
 void setText(engine::GameObject& row, const char* child, const std::string& text, const engine::Color* color) {
@@ -15,13 +16,13 @@ void setText(engine::GameObject& row, const char* child, const std::string& text
 
 void GameServicesScreen::setRows(const std::vector<Row>& rows) {
     for (auto& r : rows_)
-        if (r) engine().destroy(r.get());
+        if (r) context().destroy(r.get());
     rows_.clear();
     if (!rowPrototype) return;
     engine::GameObject& proto = *rowPrototype;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
-        engine::GameObject* row = engine().clone(proto, proto.parent());
+        engine::GameObject* row = context().clone(proto, proto.parent());
         row->setName("Row" + std::to_string(i));
         row->rect().pos.y = proto.rect().pos.y + rowSpacing * float(i);
         if (auto* bg = row->getComponent<engine::Image>()) bg->color = r.achieved ? achievedRowColor : lockedRowColor;
@@ -40,8 +41,14 @@ void GameServicesScreen::setRows(const std::vector<Row>& rows) {
 void GameServicesScreen::close() {
     engine::GameObject* top = &gameObject();
     while (top->parent() && top->parent()->parent()) top = top->parent();
-    engine().destroy(top);
+    context().destroy(top);
 }
+
+void GameServicesScreen::onEnable() {
+    gameObject().scene()->layers().open(*this, [this] { close(); });
+}
+
+void GameServicesScreen::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 LUMETTO_COMPONENT(GameServicesScreen) {
     f.field("rowPrototype", &GameServicesScreen::rowPrototype)

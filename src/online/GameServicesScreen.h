@@ -33,6 +33,10 @@ public:
     // Removes the overlay (bound to its close button).
     void close();
 
+    // Open while shown: the back key closes the topmost layer.
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     std::vector<engine::Ref<engine::GameObject>> rows_;
 };

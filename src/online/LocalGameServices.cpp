@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "common/Config.h"
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Scene.h"
 #include "i18n/Idioma.h"
 #include "online/GPSID.h"
@@ -215,7 +216,7 @@ struct LocalGameServices::Store {
 };
 
 LocalGameServices::LocalGameServices()
-    : LocalGameServices(engine::Engine::hasCurrent() ? engine::Engine::current().services().dataPath : "") {}
+    : LocalGameServices(GameContext::has() ? GameContext::get().services().dataPath : "") {}
 
 LocalGameServices::LocalGameServices(const std::string& dataPath) : store_(std::make_unique<Store>(dataPath)) {}
 
@@ -308,8 +309,8 @@ std::vector<LocalGameServices::Achievement> LocalGameServices::achievements() co
 std::optional<int64_t> LocalGameServices::bestScore(const std::string& id) const { return store_->best(id); }
 
 void LocalGameServices::showScreen(const std::string& templateName) {
-    if (!engine::Engine::hasCurrent() || !engine::Engine::current().scene()) return;
-    engine::Engine& eng = engine::Engine::current();
+    if (!GameContext::has() || !GameContext::get().scene()) return;
+    engine::SceneContext& eng = GameContext::get();
     // One screen at a time: a second press while one is open shows the new one in its place.
     for (engine::GameObject* open : eng.scene()->findWithTag(kOverlayTag)) eng.destroy(open);
     engine::GameObject* top = eng.instantiate(templateName);

@@ -1,12 +1,12 @@
 #include "online/OnlineRequest.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/core/Log.h"
 
 namespace online {
 
 Get::Get(std::string url, size_t maxBytes)
-    : url_(url), maxBytes_(maxBytes), fetch_(engine::Engine::current().http(), std::move(url), maxBytes) {}
+    : url_(url), maxBytes_(maxBytes), fetch_(GameContext::get().http(), std::move(url), maxBytes) {}
 
 engine::HttpResponse Get::await_resume() {
     engine::HttpResponse r = fetch_.await_resume();

@@ -4,8 +4,8 @@
 
 #include <ctime>
 
+#include "common/GameContext.h"
 #include "common/Prefs.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
@@ -213,9 +213,8 @@ void onOpened(engine::SavedGameStatus st, const engine::SavedGame& game) {
     }
     if (!PlayGames::mSaving) return readData(game);
     // The cover is read from the next drawn frame; a screen narrower than the cover gives none of it.
-    if (engine::Engine::hasCurrent() && engine::Engine::current().hasDisplay() &&
-        engine::Engine::current().width() >= kCoverWidth) {
-        engine::Engine::current().captureScreen([game](SDL_Surface* frame) { commitSave(game, coverFrom(frame)); });
+    if (GameContext::has() && GameContext::get().hasDisplay() && GameContext::get().width() >= kCoverWidth) {
+        GameContext::get().captureScreen([game](SDL_Surface* frame) { commitSave(game, coverFrom(frame)); });
     } else {
         commitSave(game, PlayGames::getScreenshot());
     }

@@ -5,6 +5,6 @@
 // common/GameIdentity.h.)
 class AppParams {
 public:
-    static inline const std::string deleteDBB = "DELETE_DBB_32";
+    static inline const std::string deleteDBB = "DELETE_DBB_33";
     static inline const std::string firtsTimeCoins = "firts_time_coins_1";
 };

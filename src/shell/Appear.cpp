@@ -1,8 +1,9 @@
 #include "shell/Appear.h"
 
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 
 namespace {
 Vec3 localPosition(const engine::GameObject& g) { return {g.rect().pos.x, g.rect().pos.y, g.rect().z}; }
@@ -26,7 +27,7 @@ engine::Task Appear::startMoving() {
 
 void Appear::fixedUpdate() {
     if (!move) return;
-    const float step = float(engine().time().fixedDeltaTime);
+    const float step = float(context().time().fixedDeltaTime);
     setLocalPosition(gameObject(), smoothDamp(localPosition(gameObject()), startPos, velocity, smoothTime,
                                               std::numeric_limits<float>::infinity(), step));
 }

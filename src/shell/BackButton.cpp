@@ -1,12 +1,11 @@
 #include "shell/BackButton.h"
 
+#include "common/GameContext.h"
 #include "common/Platform.h"
-#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
-#include "online/GameServicesScreen.h"
-#include "shell/ButtonDropdown.h"
-#include "shell/DialogDefault.h"
 #include "shell/SceneManagerZorvan.h"
 
 void BackButton::back() {
@@ -14,7 +13,7 @@ void BackButton::back() {
         SceneManagerZorvan::openSceneStatic(scene);
         return;
     }
-    if (!Platform::isEditor()) engine::Engine::current().services().quit();
+    if (!Platform::isEditor()) context().services().quit();
 }
 
 void BackButton::start() {
@@ -26,29 +25,12 @@ void BackButton::start() {
 }
 
 bool BackButton::closeOpenLayer() {
-    engine::Scene* scene = engine::Engine::current().scene();
-    if (!scene) return false;
-    // The last in hierarchy order is drawn on top.
-    if (auto overlays = scene->activeComponents<GameServicesScreen>(); !overlays.empty()) {
-        overlays.back()->close();
-        return true;
-    }
-    if (auto dialogs = scene->activeComponents<DialogDefault>(); !dialogs.empty()) {
-        dialogs.back()->closeOnBack();
-        return true;
-    }
-    for (auto* menu : scene->activeComponents<ButtonDropdown>()) {
-        engine::GameObject* panel = menu->panelDropdown.get();
-        if (menu->isShown() && panel && panel->activeInHierarchy()) {
-            menu->MovePanel();
-            return true;
-        }
-    }
-    return false;
+    engine::Scene* scene = GameContext::get().scene();
+    return scene && scene->layers().closeTop();
 }
 
 void BackButton::update() {
-    if (!engine().input().keyDown(engine::Key::Escape)) return;
+    if (!context().input().keyDown(engine::Key::Escape)) return;
     if (!closeOpenLayer()) back();
 }
 

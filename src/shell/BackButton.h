@@ -13,8 +13,8 @@ public:
     engine::Ref<engine::Button> ButtonBack;
 
     void back();
-    // Closes the topmost open layer: a game-services overlay, then a dialog, then the menu. False when
-    // none is open. Nothing is stored, as when a dialog is left without pressing any of its buttons.
+    // Closes the topmost open layer (dialog, overlay or menu): the one opened last. False when none is
+    // open. Nothing is stored, as when a dialog is left without pressing any of its buttons.
     static bool closeOpenLayer();
     void start() override;
     void update() override;

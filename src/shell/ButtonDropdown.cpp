@@ -3,13 +3,15 @@
 #include "common/Platform.h"
 #include "device/Clipboard.h"
 #include "device/Util.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
-#include "game/DailyLadder.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
 #include "shell/DialogRules.h"
+#include "shell/DialogSettings.h"
 #include "shell/DialogShown.h"
 #include "shell/DialogStatistics.h"
 
@@ -37,10 +39,10 @@ void ButtonDropdown::awake() {
     bind(buttonAbout, "VerticalLayout/ButtonAbout", "about", [](ButtonDropdown& m) { m.showAbout(); });
     bind(buttonLanguage, "VerticalLayout/ButtonLanguage", "choose_language",
          [](ButtonDropdown& m) { m.showLanguages(); });
+    bind(buttonSettings, "VerticalLayout/ButtonSettings", "settings", [](ButtonDropdown& m) { m.showSettings(); });
     bind(buttonHowToPlay, "VerticalLayout/ButtonHowToPlay", "how_to_play", [](ButtonDropdown& m) { m.showRules(); });
     bind(buttonStatistics, "VerticalLayout/ButtonStatistics", "statistics",
          [](ButtonDropdown& m) { m.showStatistics(); });
-    bind(buttonDaily, "VerticalLayout/ButtonDailyMenu", "daily", [](ButtonDropdown& m) { DailyLadder::play(&m); });
 }
 
 void ButtonDropdown::start() {
@@ -57,7 +59,12 @@ void ButtonDropdown::start() {
     }
 }
 
-void ButtonDropdown::onEnable() { engine().time().timeScale = 1; }
+void ButtonDropdown::onEnable() {
+    context().time().timeScale = 1;
+    syncLayer();
+}
+
+void ButtonDropdown::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 void ButtonDropdown::MovePanel() {
     if (engine::GameObject* panel = panelDropdown.get()) {
@@ -71,6 +78,16 @@ void ButtonDropdown::MovePanel() {
     }
     isOpen = !isOpen;
     if (auto* o = outside.get()) o->setActive(!isOpen);
+    syncLayer();
+}
+
+void ButtonDropdown::syncLayer() {
+    engine::LayerStack& layers = gameObject().scene()->layers();
+    engine::GameObject* panel = panelDropdown.get();
+    if (isShown() && panel && panel->activeInHierarchy())
+        layers.open(*this, [this] { MovePanel(); });
+    else
+        layers.closed(*this);
 }
 
 engine::Task ButtonDropdown::startMove() {
@@ -84,6 +101,7 @@ void ButtonDropdown::closeMenu() {
     else if (auto* panel = panelDropdown.get()) {
         panel->setActive(false);
         if (auto* o = outside.get()) o->setActive(false);
+        syncLayer();
     }
 }
 
@@ -109,7 +127,7 @@ void ButtonDropdown::share() {
 }
 
 void ButtonDropdown::showAbout() {
-    engine::GameObject* about = engine().scene()->findActive("DialogAbout");
+    engine::GameObject* about = context().scene()->findActive("DialogAbout");
     engine::GameObject* body = about ? about->find("Body") : nullptr;
     if (!body) {
         engine::log::error("No se ha encontrado el GameObject con el nombre DialogAbout");
@@ -120,11 +138,20 @@ void ButtonDropdown::showAbout() {
 }
 
 void ButtonDropdown::showRules() {
-    if (auto* d = DialogShown::body<DialogRules>(engine().scene(), "DialogRules")) d->show();
+    if (auto* d = DialogShown::body<DialogRules>(context().scene(), "DialogRules")) d->show();
 }
 
 void ButtonDropdown::showStatistics() {
-    if (auto* d = DialogShown::body<DialogStatistics>(engine().scene(), "DialogStatistics")) d->show();
+    if (auto* d = DialogShown::body<DialogStatistics>(context().scene(), "DialogStatistics")) d->show();
+}
+
+void ButtonDropdown::showSettings() {
+    engine::GameObject* carrier = context().scene()->findActive("DialogSettings");
+    engine::GameObject* body = carrier ? carrier->find("Body") : nullptr;
+    if (auto* dialog = body ? body->getComponent<DialogSettings>() : nullptr)
+        dialog->showDialog();
+    else
+        engine::log::error("settings: no DialogSettings/Body on this screen");
 }
 
 void ButtonDropdown::showLanguages() {

@@ -27,8 +27,9 @@ public:
     float smoothTime = 0.1f;
     Vec3 velocity;
 
-    engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage;
-    engine::Ref<engine::Button> buttonHowToPlay, buttonStatistics, buttonDaily;
+    engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage,
+        buttonSettings;
+    engine::Ref<engine::Button> buttonHowToPlay, buttonStatistics;
     // The layout's "Outside": a screen-wide button under the panel, shown while the panel is, so a
     // tap anywhere else closes the menu (it is bound to closeMenu).
     engine::Ref<engine::GameObject> outside;
@@ -41,6 +42,7 @@ public:
     // The entries' actions, after the panel has moved back.
     void share();
     void showAbout();
+    void showSettings();
     void showLanguages();
     void showRules();
     void showStatistics();
@@ -48,9 +50,12 @@ public:
     void awake() override;
     void start() override;
     void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
 
 private:
+    // Tells the scene's layers whether the panel is in sight, for the back key.
+    void syncLayer();
     void bind(engine::Ref<engine::Button>& ref, const char* path, const char* tag, void (*action)(ButtonDropdown&));
     engine::Task startMove();
 };

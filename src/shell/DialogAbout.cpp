@@ -1,7 +1,8 @@
 #include "shell/DialogAbout.h"
 
-#include "engine/app/Engine.h"
+#include "engine/platform/Services.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "i18n/TextScript.h"
 
 namespace {
@@ -29,7 +30,7 @@ void DialogAbout::awake() {
 }
 
 void DialogAbout::onEnable() {
-    const engine::AppIdentity& id = engine().services().identity;
+    const engine::AppIdentity& id = context().services().identity;
     if (auto* i = imageAppLogo.get()) i->sprite = iconSprite;
     if (auto* t = textAppName.get()) t->setText(id.productName);
     if (auto* t = textVersion.get()) t->setText(id.version);

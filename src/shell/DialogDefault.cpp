@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "common/Logs.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
 #include "shell/ColorUtil.h"
@@ -48,7 +49,7 @@ void DialogDefault::awake() {
         if (!dialogsColors) Logs::error("DialogDefault: no DialogDefaultColors two levels above " + root.name());
         if (!root.getComponent<engine::Image>()) root.addComponent<engine::Image>();
     }
-    setPanelScale(isLandscape(engine().services().screenOrientation) ? kLandscapeScale : kPortraitScale);
+    setPanelScale(isLandscape(context().services().screenOrientation) ? kLandscapeScale : kPortraitScale);
     if (isDefaultColours) applyColours();
 }
 
@@ -79,7 +80,7 @@ void DialogDefault::applyColours() {
 
 void DialogDefault::update() {
     if (!isAutoScale) return;
-    const engine::Services& s = engine().services();
+    const engine::Services& s = context().services();
     if (isLandscape(s.deviceOrientation) && !isLandscape(s.screenOrientation))
         setPanelScale(kLandscapeScale);
     else if (isPortrait(s.deviceOrientation) && !isPortrait(s.screenOrientation))
@@ -91,6 +92,12 @@ void DialogDefault::setPanelScale(float s) {
 }
 
 void DialogDefault::closeOnBack() { gameObject().setActive(false); }
+
+void DialogDefault::onEnable() {
+    gameObject().scene()->layers().open(*this, [this] { closeOnBack(); });
+}
+
+void DialogDefault::onDisable() { gameObject().scene()->layers().closed(*this); }
 
 LUMETTO_COMPONENT(DialogDefault) {
     f.field("isDefaultColours", &DialogDefault::isDefaultColours)

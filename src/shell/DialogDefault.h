@@ -27,6 +27,9 @@ public:
     void closeOnBack();
 
     void awake() override;
+    // Open while shown: the back key closes the topmost layer.
+    void onEnable() override;
+    void onDisable() override;
     void update() override;
 
 private:

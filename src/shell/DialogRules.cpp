@@ -1,9 +1,9 @@
 #include "shell/DialogRules.h"
 
 #include "common/Prefs.h"
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
 #include "shell/ColorUtil.h"
@@ -74,7 +74,7 @@ void DialogRules::refresh() {
 
 void DialogRules::captureShown() {
     const engine::GameObject* carrier = gameObject().parent();
-    engine().captureShown(carrier ? *carrier : gameObject());
+    context().captureShown(carrier ? *carrier : gameObject());
 }
 
 LUMETTO_COMPONENT(DialogRules) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -9,7 +9,7 @@
 // A dialog has just become visible; `carrier` names it (the screenshot folder gets its picture).
 namespace DialogShown {
 inline void notify(const engine::GameObject& carrier) {
-    if (engine::Engine::hasCurrent()) engine::Engine::current().captureShown(carrier);
+    if (GameContext::has()) GameContext::get().captureShown(carrier);
 }
 
 // The component T on the hidden "Body" of the dialog whose carrier is the active object `carrier` of `scene`

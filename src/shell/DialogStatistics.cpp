@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "game/DailyLadder.h"
 #include "game/GamePref.h"
 #include "game/GameStats.h"
@@ -46,7 +46,7 @@ void DialogStatistics::show() {
     gameObject().setActive(true);
     refresh();
     const engine::GameObject* carrier = gameObject().parent();
-    engine().captureShown(carrier ? *carrier : gameObject());
+    context().captureShown(carrier ? *carrier : gameObject());
 }
 
 void DialogStatistics::close() { gameObject().setActive(false); }

@@ -1,10 +1,11 @@
 #include "shell/DoubleClick.h"
 
-#include "engine/app/Engine.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 
 void DoubleClick::onPointerDown(const engine::PointerEvent&) {
-    const double now = engine().time().time;
+    const double now = context().time().time;
     clicked += 1;
     if (clicked == 1) clicktime = now;
     if (clicked >= float(numeberOfClicks) && now - clicktime < clickdelay) {

@@ -1,12 +1,12 @@
 #include "shell/SceneManagerZorvan.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/scene/Registry.h"
 #include "game/DailyLadder.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 
-void SceneManagerZorvan::openSceneStatic(const std::string& scene) { engine::Engine::current().requestScene(scene); }
+void SceneManagerZorvan::openSceneStatic(const std::string& scene) { GameContext::get().requestScene(scene); }
 
 void SceneManagerZorvan::goToScene(int game) {
     // Every game but the one the daily ladder starts draws at random.
@@ -19,7 +19,7 @@ void SceneManagerZorvan::goToScene(int game) {
     openSceneStatic(GameScene);
 }
 
-std::string SceneManagerZorvan::loadedLevelName() { return engine::Engine::current().sceneName(); }
+std::string SceneManagerZorvan::loadedLevelName() { return GameContext::get().sceneName(); }
 
 LUMETTO_COMPONENT(SceneManagerZorvan) {
     f.method("openScene", static_cast<void (SceneManagerZorvan::*)(const std::string&)>(&SceneManagerZorvan::openScene))

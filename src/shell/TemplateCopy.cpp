@@ -1,11 +1,11 @@
 #include "shell/TemplateCopy.h"
 
-#include "engine/app/Engine.h"
+#include "common/GameContext.h"
 #include "engine/scene/GameObject.h"
 
 engine::GameObject* TemplateCopy::create(const engine::GameObject& templateObject, engine::GameObject* canvas) {
     const engine::RectF before = templateObject.worldRect();
-    engine::GameObject* copy = engine::Engine::current().clone(templateObject, canvas);
+    engine::GameObject* copy = GameContext::get().clone(templateObject, canvas);
     if (!copy) return nullptr;
     // The offset moves the rectangle one for one, whatever the new parent's anchors.
     const engine::RectF after = copy->worldRect();

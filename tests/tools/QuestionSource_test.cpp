@@ -170,14 +170,28 @@ TEST_F(QuestionToolTest, GiveAwaysAreWarningsThatStrictTurnsIntoFailures) {
         {"twice as long but only a few letters more", "en", "Who was the Egyptian sun god?", "Ra", "Aphrodite", ""},
         {"a Thai word found by the dictionary", "th", "ส่วนใดของสมองควบคุมการทรงตัว", "สมองน้อย", "ไฮโพทาลามัส",
          "the question holds 'สมอง'"},
+        {"accents folded before comparing", "es", "¿En qué deporte se hace un mate, machacando el balón?", "Baloncesto",
+         "Voleibol", "the right answer 'Baloncesto' holds 'balon' of the question"},
+        {"a compound answer holding a word of the question", "hu", "Melyik ország nyerte a tornát?", "Franciaország",
+         "Brazília",
+         "the right answer 'Franciaország' holds 'orszag' of the question, the wrong answer 'Brazília' does not"},
+        {"a question word holding the right answer", "fr", "Quel roi d'Angleterre a signé la charte ?",
+         "Jean sans Terre", "Richard Cœur de Lion",
+         "the question holds 'terre' of the right answer 'Jean sans Terre' inside a word"},
+        {"a compound in both answers", "nl", "Welk gebouw is een hoge toren aan zee?", "De vuurtoren",
+         "De klokkentoren", ""},
+        {"words under five letters inside", "en", "In which sport do teams throw a ball into a goal?", "Handball",
+         "Rugby", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto en = soundLines("en"), other = soundLines("th");
+        for (const auto& f : fs::directory_iterator(sandbox / "src")) fs::remove(f.path());
+        const std::string otherCode = c.file == "en" ? "th" : c.file;
+        auto en = soundLines("en"), other = soundLines(otherCode);
         auto& lines = c.file == "en" ? en : other;
         lines[1] = "100\tscience\t1\t" + c.question + "\t" + c.right + "\t" + c.wrong;
         write("en.tsv", en);
-        write("th.tsv", other);
+        write(otherCode + ".tsv", other);
         const ToolRun loose = tool("check " + src());
         const ToolRun strict = tool("check --strict " + src());
         if (c.warning.empty()) {
@@ -203,6 +217,86 @@ TEST_F(QuestionToolTest, GiveAwaysAreWarningsThatStrictTurnsIntoFailures) {
     EXPECT_FALSE(fs::exists(out / "EN.zip"));
     EXPECT_EQ(tool("build " + src() + " '" + out.string() + "'").status, 0);
     EXPECT_TRUE(fs::exists(out / "EN.zip"));
+}
+
+TEST_F(QuestionToolTest, AnswersHoldTheSameNumbersInEveryLanguage) {
+    struct Case {
+        const char* name;
+        std::string reference, translation;
+        bool fault;
+    };
+    const std::vector<Case> cases = {
+        {"group marks differ by language", "1,000 metres", "1 000 mètres", false},
+        {"a Roman numeral against digits", "Louis XIV", "หลุยส์ที่ 14", false},
+        {"Thai digits and leading zeros", "Agent 007", "สายลับ ๐๐๗", false},
+        {"a number spelt out on one side only", "Three", "3 แต้ม", false},
+        {"letters that only look Roman", "Washington, D.C.", "Washington DC", false},
+        {"another number", "1969", "1968", true},
+        {"another regnal number", "Louis XIV", "Louis XV", true},
+        {"a number lost", "12 and 7", "12", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto en = soundLines("en"), th = soundLines("th");
+        en[1] = "100\tscience\t1\ten question?\t" + c.reference + "\ten wrong";
+        th[1] = "100\tscience\t1\tth question?\t" + c.translation + "\tth wrong";
+        write("en.tsv", en);
+        write("th.tsv", th);
+        const ToolRun r = tool("check " + src());
+        const std::string expected = "th.tsv:2: id 100: the right answer '" + c.translation +
+                                     "' does not hold the numbers of '" + c.reference + "' in en.tsv line 2";
+        EXPECT_EQ(r.status, c.fault ? 1 : 0) << r.err;
+        EXPECT_EQ(r.err.find(expected) != std::string::npos, c.fault) << r.err;
+    }
+}
+
+TEST_F(QuestionToolTest, ACellLeaningOnOneShapeFailsStrict) {
+    auto en = soundLines("en");
+    auto ask = [&](size_t line, const std::string& question) {
+        auto f = StringUtil::split(en[line], '\t');
+        f[3] = question;
+        en[line] = f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + f[3] + "\t" + f[4] + "\t" + f[5];
+    };
+    ask(1, "What is the capital of Peru?");
+    write("en.tsv", en);
+    EXPECT_EQ(tool("check --strict " + src()).status, 0);  // one of five is within the limit
+
+    ask(2, "Which city is the capital of Chile?");
+    ask(6, "Who wrote Hamlet?");  // another cell
+    write("en.tsv", en);
+    const ToolRun loose = tool("check " + src()), strict = tool("check --strict " + src());
+    const std::string expected =
+        "en.tsv: warning: science, difficulty 1: 2 of 5 questions ask 'capital of' (at most 25% of a cell)";
+    EXPECT_EQ(loose.status, 0);
+    EXPECT_NE(loose.err.find(expected), std::string::npos) << loose.err;
+    EXPECT_EQ(loose.err.find("who wrote"), std::string::npos) << loose.err;
+    EXPECT_EQ(strict.status, 1);
+}
+
+TEST_F(QuestionToolTest, AcceptedWarningsAreListedWithAReason) {
+    auto en = soundLines("en");
+    en[1] = "100\tscience\t1\tWhat kind of animal is Simba in The Lion King?\tLion\tTiger";
+    write("en.tsv", en);
+    auto accept = [&](const std::vector<std::string>& lines) { write("accepted.txt", lines); };
+
+    accept({"# read and kept", "en\t100\tthe film's title names the animal; kept for the youngest players"});
+    ToolRun r = tool("check --strict " + src());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    // An entry whose warning is gone is stale; one without a reason is a fault.
+    accept({"en\t100\tkept", "en\t101\tno longer warned"});
+    r = tool("check " + src());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("accepted.txt:2: warning: en.tsv id 101 is accepted, but it has no warning any more"),
+              std::string::npos)
+        << r.err;
+    accept({"en\t100"});
+    r = tool("check " + src());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("accepted.txt:1: expected: language code, id and the reason, separated by tabs"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(QuestionToolTest, EnoughRightAnswersForEveryLevelOfAGame) {

@@ -259,10 +259,24 @@ std::vector<QuestionSource::Language> QuestionSource::load(const std::string& di
         return langs;
     }
     for (const Language& l : langs) {
-        if (&l != &*ref) compare(*ref, l, problems);
+        if (&l != &*ref) {
+            compare(*ref, l, problems);
+            checkNumbers(*ref, l, problems);
+        }
         checkEnough(l, problems);
         checkDuplicates(l, problems);
         checkWording(l, warnings);
+    }
+    checkShapes(*ref, warnings);
+    const fs::path accepted = fs::path(dir) / ACCEPTED;
+    if (fs::exists(accepted, ec)) {
+        std::ifstream in(accepted, std::ios::binary);
+        std::stringstream buf;
+        buf << in.rdbuf();
+        if (!in)
+            problems.push_back({ACCEPTED, 0, "cannot read the file"});
+        else
+            applyAccepted(ACCEPTED, buf.str(), problems, warnings);
     }
     return langs;
 }

@@ -12,6 +12,9 @@ public:
     static constexpr const char* HEADER = "id\ttopic\tdifficulty\tquestion\tright\twrong";
     static constexpr const char* REFERENCE = "en";
     static constexpr int LEVELS = 21;
+    static constexpr int kShapeLimitPercent = 25;
+    // Give-away warnings an editor read and kept, one "code<TAB>id<TAB>reason" a line.
+    static constexpr const char* ACCEPTED = "accepted.txt";
 
     struct Row {
         int line = 0;
@@ -50,7 +53,19 @@ public:
     static void checkDuplicates(const Language& lang, std::vector<Problem>& problems);
     // Give-aways by wording and by length; each message starts with "warning: id N:".
     static void checkWording(const Language& lang, std::vector<Problem>& warnings);
-    // Unicode case folding (NFC), so "Straße" and "STRASSE" compare equal.
+    // The numbers of an answer, sorted: digits (Thai ones too) with their group marks dropped, and Roman
+    // numerals up to L in capitals. "Louis XIV" and "หลุยส์ที่ 14" both hold 14.
+    static std::vector<std::string> numbers(std::string_view text);
+    // An answer whose numbers differ from the reference language's for the same id.
+    static void checkNumbers(const Language& reference, const Language& other, std::vector<Problem>& problems);
+    // A warning for each cell of the reference language where one question shape ("capital of", "who
+    // wrote", ...) passes the limit.
+    static void checkShapes(const Language& reference, std::vector<Problem>& warnings);
+    // Drops the warnings of the ids listed in the accepted file's text; a listed id with no warning is one.
+    static void applyAccepted(const std::string& file, const std::string& text, std::vector<Problem>& problems,
+                              std::vector<Problem>& warnings);
+    // Unicode case folding with the accents of Latin, Greek and Cyrillic letters dropped (NFC), so
+    // "Straße" and "STRASSE", "Périclès" and "Pericles" compare equal.
     static std::string fold(std::string_view text);
     // The folded words of a text: runs of letters, marks and digits; Thai split at the dictionary
     // breaks the renderer uses for its lines.

@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kMinWord = 4;         // shorter words ("the", "of", "la") say nothing
 constexpr size_t kComparedPrefix = 6;  // "Egypt" in "Egyptian", "Pharaon" in "pharaonique"
 constexpr size_t kLongerBy = 15;       // "Au" and "Gold" are fine, a phrase against a name is not
+constexpr size_t kMinInside = 5;       // "land" is inside too many words; "torony" in "világítótorony" says it
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
@@ -46,12 +47,25 @@ std::string encode(const std::u32string& w) {
 }  // namespace
 
 std::string QuestionSource::fold(std::string_view text) {
+    // Case-folded and decomposed, the accents of Latin, Greek and Cyrillic letters dropped (combining
+    // marks U+0300 to U+036F), then composed again: "Périclès" and "PERICLES" compare equal. Thai vowels
+    // and tone marks are marks too, but they are letters of the word, so they stay.
     utf8proc_uint8_t* out = nullptr;
     const auto n =
         utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(text.data()), static_cast<utf8proc_ssize_t>(text.size()),
-                     &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
-    std::string folded = n < 0 ? engine::utf8::toLower(text) : std::string(reinterpret_cast<char*>(out), size_t(n));
+                     &out, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_DECOMPOSE | UTF8PROC_CASEFOLD));
+    if (n < 0) return engine::utf8::toLower(text);
+    std::u32string kept;
+    for (char32_t c : engine::utf8::decode(std::string_view(reinterpret_cast<char*>(out), size_t(n))))
+        if (c < 0x300 || c > 0x36f) kept += c;
     std::free(out);
+    const std::string bare = encode(kept);
+    utf8proc_uint8_t* composed = nullptr;
+    const auto m =
+        utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(bare.data()), static_cast<utf8proc_ssize_t>(bare.size()),
+                     &composed, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    std::string folded = m < 0 ? bare : std::string(reinterpret_cast<char*>(composed), size_t(m));
+    std::free(composed);
     return folded;
 }
 
@@ -75,6 +89,28 @@ std::vector<std::string> QuestionSource::words(std::string_view text) {
     flush();
     return out;
 }
+
+namespace {
+
+// A word of the question inside the right answer, as in a compound ("Svédország" for "Melyik
+// ország"), or a word of the right answer inside the question, where the wrong answer holds
+// neither: the message, or empty.
+std::string insideWord(const QuestionSource::Row& r) {
+    const std::string question = QuestionSource::fold(r.question), right = QuestionSource::fold(r.right),
+                      wrong = QuestionSource::fold(r.wrong);
+    auto longEnough = [](const std::string& w) { return engine::utf8::length(w) >= kMinInside; };
+    for (const std::string& w : QuestionSource::words(r.question))
+        if (longEnough(w) && right.find(w) != std::string::npos && wrong.find(w) == std::string::npos)
+            return "the right answer " + quoted(r.right) + " holds " + quoted(w) +
+                   " of the question, the wrong answer " + quoted(r.wrong) + " does not";
+    for (const std::string& w : QuestionSource::words(r.right))
+        if (longEnough(w) && question.find(w) != std::string::npos && wrong.find(w) == std::string::npos)
+            return "the question holds " + quoted(w) + " of the right answer " + quoted(r.right) +
+                   " inside a word, the wrong answer " + quoted(r.wrong) + " does not";
+    return {};
+}
+
+}  // namespace
 
 void QuestionSource::checkDuplicates(const Language& lang, std::vector<Problem>& problems) {
     std::map<std::string, const Row*> seen;
@@ -118,6 +154,8 @@ void QuestionSource::checkWording(const Language& lang, std::vector<Problem>& wa
         if (!fromRight.empty() && shared(r.wrong).empty())
             warn("the question holds " + quoted(fromRight) + " of the right answer " + quoted(r.right) +
                  " and no word of the wrong answer " + quoted(r.wrong));
+        else if (const std::string inside = insideWord(r); !inside.empty())
+            warn(inside);
 
         const size_t a = engine::utf8::length(r.right), b = engine::utf8::length(r.wrong);
         const size_t longer = std::max(a, b), shorter = std::min(a, b);

@@ -87,7 +87,7 @@ namespace {
 // A dialog's component tells the engine when its dialog shows.
 class ShownProbe : public Component {
 public:
-    void onEnable() override { engine().captureShown(gameObject()); }
+    void onEnable() override { context().captureShown(gameObject()); }
 };
 LUMETTO_COMPONENT(ShownProbe) {}
 

@@ -19,9 +19,9 @@ public:
     std::vector<HttpResponse> answers;
     uint64_t askedAt = 0, answeredAt = 0;
     Task fetch(std::string url) {
-        askedAt = engine().time().frameCount;
-        HttpResponse r = co_await engine().http().fetch(url);
-        answeredAt = engine().time().frameCount;
+        askedAt = context().time().frameCount;
+        HttpResponse r = co_await context().http().fetch(url);
+        answeredAt = context().time().frameCount;
         answers.push_back(std::move(r));
     }
     // The request made by a sequence this one awaits.

@@ -11,13 +11,13 @@ class Sequencer : public Component {
 public:
     std::vector<std::pair<std::string, uint64_t>> marks;  // step, frame
     Task steps() {
-        marks.emplace_back("begin", engine().time().frameCount);
+        marks.emplace_back("begin", context().time().frameCount);
         co_await wait(0.3);
-        marks.emplace_back("after 0.3", engine().time().frameCount);
+        marks.emplace_back("after 0.3", context().time().frameCount);
         co_await nextFrame();
-        marks.emplace_back("next", engine().time().frameCount);
+        marks.emplace_back("next", context().time().frameCount);
         co_await wait(1.0);
-        marks.emplace_back("after 1", engine().time().frameCount);
+        marks.emplace_back("after 1", context().time().frameCount);
     }
 };
 LUMETTO_COMPONENT(Sequencer) {}
@@ -29,7 +29,7 @@ public:
     int after = 0;
     Task run() {
         if (destroy)
-            engine().destroy(this);
+            context().destroy(this);
         else
             gameObject().setActive(false);
         co_await nextFrame();
@@ -123,7 +123,7 @@ public:
     std::vector<std::pair<std::string, uint64_t>> marks;
     Task step(std::string name, double seconds) {
         co_await wait(seconds);
-        marks.emplace_back(name, engine().time().frameCount);
+        marks.emplace_back(name, context().time().frameCount);
     }
     Task failing() {
         co_await nextFrame();
@@ -135,7 +135,7 @@ public:
         try {
             co_await failing();
         } catch (const std::exception& e) {
-            marks.emplace_back(std::string("caught ") + e.what(), engine().time().frameCount);
+            marks.emplace_back(std::string("caught ") + e.what(), context().time().frameCount);
         }
         co_await failing();  // escapes: the whole sequence ends here
         marks.emplace_back("after", 0);

@@ -73,7 +73,7 @@ public:
             ++stepsAfterLanding;
             return;
         }
-        samples.push_back({engine().time().time, CoinEffect::worldPosition(*coin)});
+        samples.push_back({context().time().time, CoinEffect::worldPosition(*coin)});
         if (!alive) coin = nullptr;
     }
 };

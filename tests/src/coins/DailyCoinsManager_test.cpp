@@ -69,6 +69,27 @@ TEST_F(DailyCoinsTest, TheFirstShowingGrantsTenCoinsWithTheToastAndRecordsTheDay
     EXPECT_EQ(CoinsHelper::getCoins(), 110);
 }
 
+// An open dialog (the language picker, a notice) is never covered: the coins and the day are stored
+// at once, the toast waits until the dialog closes.
+TEST_F(DailyCoinsTest, TheToastWaitsForAnOpenDialogButTheGrantIsStoredAtOnce) {
+    std::string screen = kScreen;
+    screen.insert(
+        screen.rfind("]}]}"),
+        R"(, {"name": "Dialog", "components": [{"type": "DialogDefault", "isDefaultColours": false}], "children": [{"name": "ImageBackground"}]})");
+    load(screen);
+    EXPECT_FALSE(toastShown());
+    EXPECT_EQ(prefs().getString("dailyCoins"),
+              std::to_string(DailyCoinsManager::midnightTicks(DailyCoinsManager::clock())));
+    EXPECT_EQ(prefs().getInt(CoinBurst::kInFlightKey), 10);
+    eng->runSeconds(5);
+    EXPECT_FALSE(toastShown());
+    find("Canvas/Dialog")->setActive(false);
+    eng->runFrames(2);
+    EXPECT_TRUE(toastShown());
+    eng->runSeconds(3);
+    EXPECT_EQ(CoinsHelper::getCoins(), 110);
+}
+
 TEST_F(DailyCoinsTest, TheSameDayGivesNothingAndTheNextDayGivesOneGrantHoweverLongTheGap) {
     struct Case {
         const char* name;
@@ -151,6 +172,7 @@ TEST_F(DailyCoinsTest, HidingAShowingThatGrantedNothingLeavesTheInFlightRecordAl
 
 TEST_F(DailyCoinsTest, AnUnreadableStoredDayCountsAsNoGrantYet) {
     prefs().setString("dailyCoins", "yesterday");
+    expectError("*'yesterday' is not a day*");
     showScreen();
     hideScreen();
     EXPECT_EQ(CoinsHelper::getCoins(), 110);
@@ -203,6 +225,7 @@ TEST_F(DailyCoinsTest, AStoredDayWithWhiteSpaceIsThatDayAndAValueOutsideTheDates
         SCOPED_TRACE("stored '" + c.stored + "'");
         CoinsHelper::saveCoins(100);
         prefs().setString("dailyCoins", c.stored);
+        if (c.coins == 110 && &c != &cases[1]) expectError("*is not a day*");  // all but a real day
         showScreen();
         hideScreen();
         EXPECT_EQ(CoinsHelper::getCoins(), c.coins);

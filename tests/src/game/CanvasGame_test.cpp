@@ -293,6 +293,7 @@ TEST_F(CanvasGameTest, AReportInTheSecondAfterAWrongAnswerNamesTheQuestionsStill
 
 TEST_F(CanvasGameTest, ALineWithoutFieldsShowsNothingToAnswerAndTheCountdownStillFallsBack) {
     game->preguntes.assign(1, "an install error");
+    expectError("*no question to show for level 1*");
     game->resetGame();
     EXPECT_EQ(game->textQuestion->text, "");
     EXPECT_FALSE(usable(game->buttonAnswer1.get()));

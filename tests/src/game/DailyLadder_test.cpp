@@ -92,6 +92,7 @@ TEST_F(DailyLadderTest, AStoredDayThatIsNoDayCountsAsNeverPlayed) {
         SCOPED_TRACE(bad);
         prefs().setString(DailyLadder::kLastDayKey, bad);
         prefs().setInt(DailyLadder::kStreakKey, 9);
+        expectError("daily_last_day: '" + std::string(bad) + "' is not a day");
         EXPECT_EQ(DailyLadder::lastDay(), 0);
         EXPECT_EQ(DailyLadder::streak(), 0);
         EXPECT_FALSE(DailyLadder::playedToday());

@@ -134,7 +134,7 @@ TEST_F(DataBaseAccessTest, FirstDrawInstallsFromThePackageAndGivesAFiveFieldLine
     EXPECT_TRUE(logged("Database not in Persistent path"));
     EXPECT_TRUE(logged("Database written"));
     EXPECT_EQ(DataBaseAccess::respostes, std::vector<std::string>{QuestionPack::encipher("Rome")});
-    EXPECT_EQ(prefs().getInt("DELETE_DBB_32", -1), 1);
+    EXPECT_EQ(prefs().getInt("DELETE_DBB_33", -1), 1);
 }
 
 TEST_F(DataBaseAccessTest, InstalledDatabaseIsReusedWithoutAnotherPackageRead) {
@@ -246,11 +246,11 @@ TEST_F(DataBaseAccessTest, FirstDrawOfThisVersionDiscardsTheOldDatabaseOnce) {
     QuestionPack::writeArchive((sandbox / "old.zip").string(), "EN.rar", {q(1, 1, 1, "Old answer")});
     ASSERT_TRUE(engine::extractAll((sandbox / "old.zip").string(), eng->services().dataPath).ok);
     writePackage({q(1, 1, 1, "New answer")});
-    prefs().setInt("DELETE_DBB_31", 1);  // that version had installed its own pool
-    ASSERT_FALSE(prefs().hasKey("DELETE_DBB_32"));
+    prefs().setInt("DELETE_DBB_32", 1);  // that version had installed its own pool
+    ASSERT_FALSE(prefs().hasKey("DELETE_DBB_33"));
 
     DataBaseAccess::GetQuestion(1);
-    EXPECT_EQ(prefs().getInt("DELETE_DBB_32", -1), 1);
+    EXPECT_EQ(prefs().getInt("DELETE_DBB_33", -1), 1);
     EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()), "New answer");
 
     // Done once: a later package no longer replaces the installed file.
@@ -419,7 +419,7 @@ TEST_F(DataBaseAccessTest, FailedDrawKeepsThePreviousLineAndTheAskedList) {
         SCOPED_TRACE(c.name);
         fs::remove_all(eng->services().dataPath);
         fs::create_directories(eng->services().dataPath);
-        prefs().setInt("DELETE_DBB_32", 1);
+        prefs().setInt("DELETE_DBB_33", 1);
         sqliteFile(dbPath(), c.sql);
         GamePref::saveGameMode(1);
         DataBaseAccess::savePreguntaActual("older");
