@@ -90,6 +90,7 @@ void CanvasFinish::onEnable() {
     const int32_t bestBefore = daily ? std::numeric_limits<int32_t>::max() : GamePref::getBestScore();
     const int32_t mode = GamePref::getGameMode();
     if (textHeadline) textHeadline->setText(headlineText(score, level, bestBefore));
+    if (auto* badge = badgeAssisted.get()) badge->setActive(GamePref::isAssistedGame());
     if (textTopic)
         textTopic->setText(Idioma::getText(daily                    ? "daily"
                                            : mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode)
@@ -183,6 +184,7 @@ LUMETTO_COMPONENT(CanvasFinish) {
         .field("audioFanfare", &CanvasFinish::audioFanfare)
         .field("countUpSeconds", &CanvasFinish::countUpSeconds)
         .field("dailySprite", &CanvasFinish::dailySprite)
+        .field("badgeAssisted", &CanvasFinish::badgeAssisted)
         .method("openLeaderBoard", &CanvasFinish::openLeaderBoard)
         .method("openAchivements", &CanvasFinish::openAchivements)
         .method("sharePoints", &CanvasFinish::sharePoints)

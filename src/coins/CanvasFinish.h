@@ -30,9 +30,9 @@ public:
     engine::Ref<engine::GameObject> celebration;
     engine::Ref<engine::AudioSource> audioSource;
     engine::AudioClip audioFanfare;
-    float countUpSeconds = 1.2f;
-    std::string dailySprite = "assets/art/icon_daily.svg";  // the headline's picture for a daily game  // the points
-                                                            // run up from 0 to the game's points
+    float countUpSeconds = 1.2f;                            // the points run up from 0 to the game's points
+    std::string dailySprite = "assets/art/icon_daily.svg";  // the headline's picture for a daily game
+    engine::Ref<engine::GameObject> badgeAssisted;          // shown for a game played with an assist
 
     const int32_t coinsToUp = 10;  // coins earned by a game of 2 points or more
     int32_t grantedCoins = 0;      // earned by this showing and not settled yet

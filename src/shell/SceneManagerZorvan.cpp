@@ -5,6 +5,7 @@
 #include "game/DailyLadder.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
+#include "shell/PlaySettings.h"
 
 void SceneManagerZorvan::openSceneStatic(const std::string& scene) { GameContext::get().requestScene(scene); }
 
@@ -16,6 +17,7 @@ void SceneManagerZorvan::goToScene(int game) {
     GamePref::saveGameMode(game);
     GamePref::savePoints(0);
     GamePref::saveNivell(1);
+    GamePref::saveAssistedGame(PlaySettings::isAssisted());
     openSceneStatic(GameScene);
 }
 
