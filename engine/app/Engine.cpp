@@ -425,6 +425,10 @@ FrameHook Engine::addFrameHook(std::function<void()> fn) {
 
 void Engine::captureShown(const GameObject& carrier) { scheduleScreenshot(carrier.name(), 0.3); }
 
+void Engine::setTextScale(float scale) {
+    if (renderer_) renderer_->setTextScale(scale);
+}
+
 bool Engine::screenshotDue() const {
     return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.reached(s.at); });
 }

@@ -164,6 +164,7 @@ public:
     // A dialog calls this when it becomes visible: with a screenshot folder set, saves
     // "NNN-<carrier's name>.png" 0.3 s of game time later.
     void captureShown(const GameObject& carrier) override;
+    void setTextScale(float scale) override;
     const std::vector<std::string>& screenshotsWritten() const { return screenshots_; }
 
     // Called at the start of every frame, after input (autoplay uses it).

@@ -17,6 +17,9 @@ struct RectF {
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
+// Best fit shrinks a text to this share of its size unless told otherwise.
+inline constexpr float kMinFitShare = 0.4f;
+
 struct TextStyle {
     float size = 48;  // font size in reference pixels
     Color color{0, 0, 0, 1};

@@ -59,6 +59,8 @@ public:
     virtual int width() const = 0;
     // Runs fn with the drawn frame (RGBA, freed afterwards) at the end of the next frame.
     virtual void captureScreen(std::function<void(SDL_Surface*)> fn) = 0;
+    // Every text is drawn this many times its size (the player's text size); 1 is the layouts' own.
+    virtual void setTextScale(float scale) = 0;
     // A dialog calls this when it becomes visible (a screenshot of it when a folder is set).
     virtual void captureShown(const GameObject& carrier) = 0;
     // A picture made at run time, drawn by an Image whose sprite is `name`; a new picture takes a new name.

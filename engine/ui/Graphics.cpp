@@ -20,14 +20,23 @@ void Image::draw(Renderer& r, const RectF& rect) {
 void Text::draw(Renderer& r, const RectF& rect) {
     if (text.empty() || color.a <= 0.f) return;
     TextStyle s;
-    s.size = fontSize;
+    // The player's text size scales the text, not the floor it may shrink to: a bigger text that no
+    // longer fits shrinks as far as the layout's own would.
+    const float scale = r.textScale();
+    s.size = fontSize * scale;
     s.color = color;
     s.hAlign = alignment;
     s.vAlign = verticalAlignment;
     s.wrap = wrap;
     s.bold = bold;
-    s.bestFit = bestFit;
-    s.minSize = minFontSize;
+    // A text the layout never shrinks may, once bigger, shrink back to its own size to stay in its box.
+    s.bestFit = bestFit || scale > 1.f;
+    if (scale == 1.f)
+        s.minSize = minFontSize;
+    else if (!bestFit)
+        s.minSize = fontSize;
+    else
+        s.minSize = minFontSize > 0 ? minFontSize : fontSize * kMinFitShare;
     s.padding = padding;
     s.lineSpacing = lineSpacing;
     r.drawText(rect, text, s);

@@ -7,10 +7,10 @@
 #include "i18n/Idioma.h"
 
 std::string TextToSpeechZorvan::speechLocale(const std::string& idioma) {
-    // Catalan is read with the Spanish voice. Every other language has a voice of its own; Norwegian
-    // speaks Bokmål.
+    // Every language has a voice of its own (Catalan text in a Spanish voice would be read wrong);
+    // Norwegian speaks Bokmål.
     static const std::map<std::string, std::string> locales = {
-        {"es", "es-ES"}, {"ca", "es-ES"}, {"it", "it-IT"}, {"hu", "hu-HU"}, {"fr", "fr-FR"},
+        {"es", "es-ES"}, {"ca", "ca-ES"}, {"it", "it-IT"}, {"hu", "hu-HU"}, {"fr", "fr-FR"},
         {"de", "de-DE"}, {"pt", "pt-PT"}, {"ru", "ru-RU"}, {"ro", "ro-RO"}, {"pl", "pl-PL"},
         {"nl", "nl-NL"}, {"th", "th-TH"}, {"no", "nb-NO"}};
     auto it = locales.find(idioma);

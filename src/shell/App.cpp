@@ -7,6 +7,7 @@
 #include "engine/scene/Registry.h"
 #include "i18n/Idioma.h"
 #include "shell/AppParams.h"
+#include "shell/DialogSettings.h"
 
 bool App::isFirstCoins() { return Prefs::getInt(AppParams::firtsTimeCoins, 0) == 0; }
 
@@ -15,6 +16,7 @@ void App::saveFirstCoins(bool firtsCoins) { Prefs::setInt(AppParams::firtsTimeCo
 void App::awake() {
     Logs::isDebug = isDebugZorvan;
     if (!Idioma::isSavedIdioma()) Idioma::saveIdioma();
+    DialogSettings::applyTextScale(context());
     // Coins a killed process left in the air; App is created first, before any screen grants more,
     // and a screen that was left normally has paid its own.
     CoinBurst::recover();

@@ -10,6 +10,7 @@
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
+#include "shell/DialogSettings.h"
 #include "shell/DialogShown.h"
 
 void ButtonDropdown::bind(engine::Ref<engine::Button>& ref, const char* path, const char* tag,
@@ -36,6 +37,7 @@ void ButtonDropdown::awake() {
     bind(buttonAbout, "VerticalLayout/ButtonAbout", "about", [](ButtonDropdown& m) { m.showAbout(); });
     bind(buttonLanguage, "VerticalLayout/ButtonLanguage", "choose_language",
          [](ButtonDropdown& m) { m.showLanguages(); });
+    bind(buttonSettings, "VerticalLayout/ButtonSettings", "settings", [](ButtonDropdown& m) { m.showSettings(); });
 }
 
 void ButtonDropdown::start() {
@@ -128,6 +130,15 @@ void ButtonDropdown::showAbout() {
     }
     body->setActive(true);
     DialogShown::notify(*about);
+}
+
+void ButtonDropdown::showSettings() {
+    engine::GameObject* carrier = context().scene()->findActive("DialogSettings");
+    engine::GameObject* body = carrier ? carrier->find("Body") : nullptr;
+    if (auto* dialog = body ? body->getComponent<DialogSettings>() : nullptr)
+        dialog->showDialog();
+    else
+        engine::log::error("settings: no DialogSettings/Body on this screen");
 }
 
 void ButtonDropdown::showLanguages() {

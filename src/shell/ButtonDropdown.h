@@ -27,7 +27,8 @@ public:
     float smoothTime = 0.1f;
     Vec3 velocity;
 
-    engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage;
+    engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage,
+        buttonSettings;
     // The layout's "Outside": a screen-wide button under the panel, shown while the panel is, so a
     // tap anywhere else closes the menu (it is bound to closeMenu).
     engine::Ref<engine::GameObject> outside;
@@ -40,6 +41,7 @@ public:
     // The entries' actions, after the panel has moved back.
     void share();
     void showAbout();
+    void showSettings();
     void showLanguages();
 
     void awake() override;

@@ -48,9 +48,14 @@ TEST_F(StartMenuRunTest, TheMenuReachesTheLanguagePickerAndAFlagStoresItsLanguag
     EXPECT_EQ(shots("-DialogChangeLanguage.png"), 2);
 }
 
-TEST_F(StartMenuRunTest, TheMenuShowsTheAboutDialog) {
+TEST_F(StartMenuRunTest, TheMenuShowsTheAboutDialogAndTheSettings) {
     ASSERT_EQ(run("--press ButtonMenu@1 --press VerticalLayout/ButtonAbout@2 --seconds 3"), 0);
     EXPECT_EQ(shots("-DialogAbout.png"), 1);
+    ASSERT_EQ(run("--press ButtonMenu@1 --press VerticalLayout/ButtonSettings@2 --press RowGameTime/Choice400@3 "
+                  "--seconds 4"),
+              0);
+    EXPECT_EQ(shots("-DialogSettings.png"), 1);
+    EXPECT_EQ(pref("assist_game_time"), "400");
 }
 
 // Leaving the start screen while the first start's daily coins fly: the first-run coins credited

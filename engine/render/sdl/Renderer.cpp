@@ -155,6 +155,12 @@ void Renderer::endFrame() {
     if (impl_->recording) impl_->endFrame();
 }
 
+void Renderer::setTextScale(float scale) {
+    if (!(scale > 0) || scale == textScale_) return;
+    textScale_ = scale;
+    invalidate();
+}
+
 void Renderer::invalidate() { impl_->needFull = true; }
 
 const std::vector<SDL_Rect>& Renderer::damage() const { return impl_->damage; }

@@ -40,6 +40,10 @@ public:
     // Size in reference pixels that drawText would use for one unwrapped line, with no fitting.
     std::pair<float, float> measureText(std::string_view utf8, float size, bool bold);
     void setClip(const RectF* ref);  // nullptr = none
+    // Every text is drawn this many times its size (the player's text size); the fit keeps it in its
+    // box. A change repaints the next frame whole.
+    void setTextScale(float scale);
+    float textScale() const { return textScale_; }
     // Textures held by the text and sprite caches.
     size_t cachedTextures() const;
     // Every text's runs are blended into it one by one, never copied (for tests comparing the two).
@@ -62,6 +66,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    float textScale_ = 1.f;
 };
 
 }  // namespace engine

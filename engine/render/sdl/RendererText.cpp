@@ -9,12 +9,6 @@ namespace engine {
 
 using namespace paint;
 
-namespace {
-
-constexpr float kMinFitShare = 0.4f;  // best fit shrinks to this share of the size unless told otherwise
-
-}  // namespace
-
 text::CodePoints Renderer::Impl::decodeBounded(std::string_view utf8) {
     text::CodePoints cps = text::decode(utf8);
     if (cps.size() > text::kMaxCodePoints) {

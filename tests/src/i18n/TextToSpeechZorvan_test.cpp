@@ -45,11 +45,11 @@ TEST_F(TextToSpeechTest, ANewInstallationSpeaksNothingAndSilencesSpeech) {
     EXPECT_EQ(calls(), (std::vector<std::string>{"stop", "stop"}));
 }
 
-TEST_F(TextToSpeechTest, EachLanguageSpeaksWithItsOwnVoiceAndCatalanWithTheSpanishOne) {
+TEST_F(TextToSpeechTest, EachLanguageSpeaksWithItsOwnVoiceCatalanIncluded) {
     struct Case {
         const char* code;
         const char* locale;
-    } cases[] = {{"es", "es-ES"}, {"ca", "es-ES"}, {"en", "en-GB"}, {"fr", "fr-FR"}, {"it", "it-IT"}, {"de", "de-DE"},
+    } cases[] = {{"es", "es-ES"}, {"ca", "ca-ES"}, {"en", "en-GB"}, {"fr", "fr-FR"}, {"it", "it-IT"}, {"de", "de-DE"},
                  {"pt", "pt-PT"}, {"hu", "hu-HU"}, {"ru", "ru-RU"}, {"ro", "ro-RO"}, {"pl", "pl-PL"}, {"nl", "nl-NL"},
                  {"th", "th-TH"}, {"no", "nb-NO"}, {"EN", "en-GB"}, {"RU", "en-GB"}, {"xx", "en-GB"}, {"", "en-GB"}};
     emptyScreen();

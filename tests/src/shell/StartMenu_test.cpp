@@ -1,7 +1,9 @@
-// The start screen's menu, about dialog, language picker and back key, on the shipped layout.
+// The start screen's menu, about dialog, settings, language picker and back key, on the shipped layout.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "device/Clipboard.h"
 #include "device/Util.h"
 #include "engine/io/Package.h"
+#include "engine/render/sdl/Renderer.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphics.h"
@@ -20,8 +23,12 @@
 #include "i18n/TextToSpeechZorvan.h"
 #include "shell/BackButton.h"
 #include "shell/ButtonDropdown.h"
+#include "shell/ComponentSo.h"
 #include "shell/DialogAbout.h"
 #include "shell/DialogDefault.h"
+#include "shell/DialogDefaultColors.h"
+#include "shell/DialogSettings.h"
+#include "shell/PlaySettings.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -81,7 +88,7 @@ TEST_F(StartMenuTest, TheMenuRestsOutOfSightAndTheMenuButtonSlidesItIntoViewAndB
     EXPECT_FALSE(menu()->isShown());
     openMenuAndSettle();
     EXPECT_TRUE(menu()->isShown());
-    EXPECT_FLOAT_EQ(panel()->rect().pos.y, 980);
+    EXPECT_FLOAT_EQ(panel()->rect().pos.y, 1220);
     EXPECT_EQ(entryLabel("ButtonShare"), "Share");
     EXPECT_EQ(entryLabel("ButtonLanguage"), "Choose language");
     tap("Canvas/TopBar/ButtonMenu");
@@ -429,6 +436,173 @@ TEST_F(StartMenuTest, TheStartScreenGrantsTheDailyCoinsOnItsCounter) {
     eng->runSeconds(4);
     EXPECT_EQ(CoinsHelper::getCoins(), 260);
     EXPECT_TRUE(eng->scene()->findWithTag("Toast").empty());
+}
+
+// The settings dialog: its entry in the menu, every option stored and shown, and the text size
+// reaching what is drawn.
+
+const std::string kSettingsBody = "Canvas/DialogSettings/Body";
+const std::string kPanel = kSettingsBody + "/ImageBackground/";
+
+class DialogSettingsTest : public StartMenuTest {
+protected:
+    void openDialog() {
+        openMenuAndSettle();
+        tap("Canvas/ButtonDropdown/VerticalLayout/ButtonSettings");
+        eng->runSeconds(0.5);
+    }
+    engine::Button* choice(const std::string& row, int32_t v) {
+        return comp<engine::Button>(kPanel + row + "/Choice" + std::to_string(v));
+    }
+    std::string text(const std::string& path) {
+        auto* t = comp<engine::Text>(path);
+        return t ? t->text : "<none>";
+    }
+    bool chosen(const std::string& row, int32_t v) {
+        const auto* colours = comp<DialogDefaultColors>("Canvas");
+        return choice(row, v)->normalColor == colours->colorButtons;
+    }
+};
+
+TEST_F(DialogSettingsTest, TheMenuEntryOpensEveryOptionLabelledInTheCurrentLanguage) {
+    open("de");
+    EXPECT_EQ(text("Canvas/ButtonDropdown/VerticalLayout/ButtonSettings/Text"), "Einstellungen");
+    ASSERT_FALSE(find(kSettingsBody)->activeSelf());
+    openDialog();
+    ASSERT_TRUE(find(kSettingsBody)->activeInHierarchy());
+    EXPECT_EQ(text(kPanel + "Title"), "Einstellungen");
+    struct Row {
+        const char* name;
+        const char* label;
+        std::vector<std::pair<int32_t, std::string>> choices;
+    } rows[] = {{"RowQuestionTime", "Zeit für die Frage", {{5, "5 s"}, {10, "10 s"}, {20, "20 s"}, {0, "Aus"}}},
+                {"RowGameTime", "Spielzeit", {{200, "200 s"}, {400, "400 s"}, {0, "Aus"}}},
+                {"RowFreshQuestions", "Neue Fragen zuerst", {{1, "An"}, {0, "Aus"}}},
+                {"RowTextSize", "Textgröße", {{100, "100%"}, {125, "125%"}, {150, "150%"}}},
+                {"RowSound", "Ton", {{1, "An"}, {0, "Aus"}}},
+                {"RowReadAloud", "Vorlesen", {{1, "An"}, {0, "Aus"}}}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(text(kPanel + row.name + "/Label"), row.label);
+        for (const auto& [v, label] : row.choices) {
+            ASSERT_NE(choice(row.name, v), nullptr) << row.name << v;
+            EXPECT_EQ(text(kPanel + row.name + "/Choice" + std::to_string(v) + "/Text"), label) << row.name;
+        }
+    }
+    // A new installation: the defaults are the ones chosen; read-aloud starts off.
+    for (auto [row, v] : std::vector<std::pair<std::string, int32_t>>{{"RowQuestionTime", 5},
+                                                                      {"RowGameTime", 200},
+                                                                      {"RowFreshQuestions", 1},
+                                                                      {"RowTextSize", 100},
+                                                                      {"RowSound", 1},
+                                                                      {"RowReadAloud", 0}})
+        EXPECT_TRUE(chosen(row, v)) << row;
+    tap(kPanel + "ButtonClose");
+    EXPECT_FALSE(find(kSettingsBody)->activeSelf());
+}
+
+TEST_F(DialogSettingsTest, EachChoiceIsStoredUnderItsKeyAndShownAsTheChosenOne) {
+    open();
+    openDialog();
+    struct Case {
+        const char* row;
+        const char* key;
+        std::vector<int32_t> values;
+    } cases[] = {{"RowQuestionTime", "assist_question_time", {10, 20, 0, 5}},
+                 {"RowGameTime", "assist_game_time", {400, 0, 200}},
+                 {"RowFreshQuestions", "fresh_questions", {0, 1}},
+                 {"RowTextSize", "text_scale", {125, 150, 100}}};
+    for (const Case& c : cases)
+        for (int32_t v : c.values) {
+            tap(kPanel + c.row + "/Choice" + std::to_string(v));
+            EXPECT_EQ(prefs().getInt(c.key, -1), v) << c.row;
+            EXPECT_TRUE(chosen(c.row, v)) << c.row << " " << v;
+        }
+    tap(kPanel + "RowSound/Choice0");
+    EXPECT_FALSE(ComponentSo::isSound());
+    EXPECT_TRUE(chosen("RowSound", 0));
+    tap(kPanel + "RowReadAloud/Choice1");
+    EXPECT_TRUE(TextToSpeechZorvan::isSound());
+    EXPECT_TRUE(chosen("RowReadAloud", 1));
+    // Reopened, the dialog shows what is stored.
+    tap(kPanel + "ButtonClose");
+    openDialog();
+    EXPECT_TRUE(chosen("RowSound", 0));
+    EXPECT_TRUE(chosen("RowReadAloud", 1));
+    EXPECT_FALSE(chosen("RowSound", 1));
+}
+
+TEST_F(DialogSettingsTest, AStoredValueThatIsNotAChoiceReadsAsTheDefaultAndIsNeverWritten) {
+    engine::SettingsStore& store = prefs();
+    struct Case {
+        const PlaySettings::Option& o;
+        int32_t stored, reads;
+    } cases[] = {{PlaySettings::questionTime, 7, 5},  {PlaySettings::questionTime, 20, 20},
+                 {PlaySettings::questionTime, -1, 5}, {PlaySettings::gameTime, 0, 0},
+                 {PlaySettings::gameTime, 300, 200},  {PlaySettings::freshQuestions, 2, 1},
+                 {PlaySettings::textScale, 200, 100}, {PlaySettings::textScale, 125, 125}};
+    for (const Case& c : cases) {
+        store.setInt(c.o.key, c.stored);
+        EXPECT_EQ(PlaySettings::get(c.o), c.reads) << c.o.key << " " << c.stored;
+        EXPECT_FALSE(PlaySettings::set(c.o, 99));
+        EXPECT_EQ(store.getInt(c.o.key, 0), c.stored) << "a refused value is not written";
+    }
+    store.setInt("assist_question_time", 5);
+    store.setInt("assist_game_time", 200);
+    EXPECT_FALSE(PlaySettings::isAssisted());
+    store.setInt("assist_game_time", 400);
+    EXPECT_TRUE(PlaySettings::isAssisted());
+    store.setInt("assist_game_time", 200);
+    store.setInt("assist_question_time", 0);
+    EXPECT_TRUE(PlaySettings::isAssisted());
+}
+
+// Drawn offscreen: the text size makes the start screen's texts bigger, and they stay in their boxes.
+class DialogSettingsPictures : public DialogSettingsTest {
+protected:
+    engine::EngineConfig::Display display() const override { return engine::EngineConfig::Display::Offscreen; }
+    // White pixels of the "all topics" label inside its box, and elsewhere on its button.
+    std::pair<int, int> labelInk() {
+        std::pair<int, int> out{0, 0};
+        const engine::RectF box = find("Canvas/ButtonMode7/Text")->worldRect();
+        const engine::RectF button = find("Canvas/ButtonMode7")->worldRect();
+        eng->captureScreen([&](SDL_Surface* s) {
+            const float scale = eng->viewScale();
+            for (int y = 0; y < s->h; ++y)
+                for (int x = 0; x < s->w; ++x) {
+                    const auto* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                    if (!(p[0] > 235 && p[1] > 235 && p[2] > 235)) continue;
+                    const float rx = float(x) / scale, ry = float(y) / scale;
+                    if (rx < box.x - 8 || rx >= button.x + button.w || ry < button.y || ry >= button.y + button.h)
+                        continue;  // the picture's own white is left of the label
+                    const bool inside =
+                        rx >= box.x - 1 && rx <= box.x + box.w + 1 && ry >= box.y - 1 && ry <= box.y + box.h + 1;
+                    ++(inside ? out.first : out.second);
+                }
+        });
+        frames(1);
+        return out;
+    }
+};
+
+TEST_F(DialogSettingsPictures, ALargerTextSizeDrawsBiggerTextInsideItsBoxFromTheNextStartOn) {
+    prefs().setString("dailyCoins", std::to_string(DailyCoinsManager::midnightTicks(std::time(nullptr))));
+    open();
+    const auto normal = labelInk();
+    ASSERT_GT(normal.first, 0);
+    openDialog();
+    tap(kPanel + "RowTextSize/Choice150");
+    EXPECT_FLOAT_EQ(eng->renderer()->textScale(), 1.5f);
+    tap(kPanel + "ButtonClose");
+    const auto bigger = labelInk();
+    EXPECT_GT(bigger.first, normal.first * 3 / 2) << "about 2.25 times the ink at 150%";
+    EXPECT_EQ(bigger.second, 0) << "nothing outside the label's box";
+    // A new start reads the stored size.
+    const int32_t stored = prefs().getInt("text_scale", 0);
+    EXPECT_EQ(stored, 150);
+    eng->renderer()->setTextScale(1.f);
+    eng->openScene("MainScene");
+    frames(2);
+    EXPECT_FLOAT_EQ(eng->renderer()->textScale(), 1.5f);
 }
 
 }  // namespace
