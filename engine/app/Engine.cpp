@@ -50,6 +50,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
     pointer_.trace = std::getenv("LUMETTO_TRACE_INPUT") != nullptr;
     clock_ = cfg_.clock ? std::move(cfg_.clock) : std::make_unique<ManualClock>();
     services_ = cfg_.services ? std::move(cfg_.services) : std::make_unique<Services>();
+    services_->countFramesWith(&time_.frameCount);
     if (services_->dataPath.empty()) services_->dataPath = cfg_.dataPath;
     if (services_->packagePath.empty()) services_->packagePath = cfg_.packagePath;
 
@@ -301,8 +302,6 @@ void Engine::frame() {
     time_.time = toSeconds(time_.ticks);
     ++time_.frameCount;
     scheduler_.setClock(time_.ticks, time_.frameCount);
-    // Whoever installed the client this time, its completions count this engine's frames.
-    if (GameServices* gs = services_->gameServices.get()) gs->attachFrameCounter(&time_.frameCount);
 
     pollWindowEvents();
     dispatchInput();
@@ -337,7 +336,7 @@ void Engine::frame() {
     // Headless on the manual clock, a frame waits for the answers in flight: the same run gives the same frames.
     if (!clock_->realTime()) http_->settle();
     http_->poll();
-    if (GameServices* gs = services_->gameServices.get()) gs->poll();
+    if (GameServices* gs = services_->gameServices()) gs->poll();
     scheduler_.step();
 
     if (renderer_ && (cfg_.drawEveryFrame || !captures_.empty() || screenshotDue())) {

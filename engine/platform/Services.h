@@ -93,18 +93,34 @@ struct Services {
     int sleepTimeout = kSleepSystemDefault;  // last value asked for; the window applies it
     bool quitRequested = false;
 
+    // The slots: the program that runs the engine fills them, a test puts its fakes in.
     std::unique_ptr<UrlOpener> urlOpener;
     std::unique_ptr<Speech> speech;
-    // Achievements, leaderboards, saved games; the engine polls it every frame beside the HTTP client.
-    std::unique_ptr<GameServices> gameServices;
     // Neither platform exists on the desktop: the recording fakes stand in.
     std::unique_ptr<AndroidBridge> androidBridge = std::make_unique<RecordingAndroidBridge>();
     std::unique_ptr<IosShareBridge> iosShare = std::make_unique<RecordingIosShareBridge>();
+
+    // Achievements, leaderboards, saved games; the engine polls it every frame beside the HTTP client.
+    // A client put in counts the frames of the engine these services belong to, before or after it starts.
+    GameServices* gameServices() const { return gameServices_.get(); }
+    void setGameServices(std::unique_ptr<GameServices> client) {
+        gameServices_ = std::move(client);
+        if (gameServices_ && frames_) gameServices_->attachFrameCounter(frames_);
+    }
+    // The engine gives its frame counter once, when it takes these services.
+    void countFramesWith(const uint64_t* frames) {
+        frames_ = frames;
+        if (gameServices_) gameServices_->attachFrameCounter(frames_);
+    }
 
     void quit() { quitRequested = true; }
     void openUrl(const std::string& url) {
         if (urlOpener) urlOpener->open(url);
     }
+
+private:
+    std::unique_ptr<GameServices> gameServices_;
+    const uint64_t* frames_ = nullptr;
 };
 
 // The desktop's system language name from LC_ALL, LC_MESSAGES or LANG ("fr_FR.UTF-8" gives "French").

@@ -2,25 +2,18 @@
 
 #include "common/GameContext.h"
 #include "engine/platform/Services.h"
-#include "engine/timing/Time.h"
 #include "online/LocalGameServices.h"
 
-namespace {
-std::unique_ptr<engine::GameServices>& slot() { return GameContext::get().services().gameServices; }
-}  // namespace
-
 engine::GameServices& GameServicesClient::get() {
-    auto& s = slot();
-    if (!s) set(std::make_unique<LocalGameServices>());
-    return *s;
+    engine::Services& s = GameContext::get().services();
+    if (!s.gameServices()) s.setGameServices(std::make_unique<LocalGameServices>());
+    return *s.gameServices();
 }
 
 void GameServicesClient::set(std::unique_ptr<engine::GameServices> client) {
-    auto& s = slot();
-    s = std::move(client);
-    if (s) s->attachFrameCounter(&GameContext::get().time().frameCount);
+    GameContext::get().services().setGameServices(std::move(client));
 }
 
 void GameServicesClient::reset() {
-    if (GameContext::has()) slot().reset();
+    if (GameContext::has()) GameContext::get().services().setGameServices(nullptr);
 }

@@ -18,7 +18,7 @@ protected:
         // Owned by the engine's services, polled by its frame.
         auto f = std::make_unique<RecordingGameServices>();
         fake = f.get();
-        eng->services().gameServices = std::move(f);
+        eng->services().setGameServices(std::move(f));
     }
     uint64_t frame() const { return eng->time().frameCount; }
     RecordingGameServices* fake = nullptr;
@@ -53,6 +53,33 @@ TEST_F(GameServicesTest, ACallFromAPressStillWaitsForTheNextFrame) {
     frames(4);
     ASSERT_NE(calledAt, 0u);
     EXPECT_EQ(doneAt, calledAt + 1);
+}
+
+// Wherever the client is put in - with the services before the engine starts, or in the slot after
+// frames ran - it counts the engine's frames: a call made during a frame completes on the next one.
+TEST_F(GameServicesTest, AClientPutInBeforeTheStartOrMidRunCountsTheEnginesFrames) {
+    for (const bool beforeStart : {true, false}) {
+        SCOPED_TRACE(beforeStart ? "before the start" : "mid-run");
+        eng.reset();
+        auto f = std::make_unique<RecordingGameServices>();
+        fake = f.get();
+        engine::EngineConfig cfg;
+        cfg.services = std::make_unique<engine::Services>();
+        if (beforeStart) cfg.services->setGameServices(std::move(f));
+        eng = std::make_unique<engine::Engine>(std::move(cfg));
+        frames(3);
+        if (!beforeStart) eng->services().setGameServices(std::move(f));
+        frames(2);
+        uint64_t calledAt = 0, doneAt = 0;
+        engine::FrameHook hook = eng->addFrameHook([&] {
+            if (calledAt) return;
+            calledAt = frame();
+            fake->signIn([&](bool) { doneAt = frame(); });
+        });
+        frames(3);
+        ASSERT_NE(calledAt, 0u);
+        EXPECT_EQ(doneAt, calledAt + 1);
+    }
 }
 
 TEST_F(GameServicesTest, CallsMadeFromACompletionWaitForTheFollowingFrame) {
