@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -241,6 +242,16 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         cfg.height = opt.windowHeight;
     } else if (!opt.headless) {
         cfg.width = cfg.height = 0;  // the window picks a size that fits its screen
+    }
+    if (overrides.contains("requestTimeoutSeconds")) {
+        const nlohmann::json& t = overrides["requestTimeoutSeconds"];
+        if (t.is_number() && t.get<double>() > 0 && t.get<double>() <= 3600)
+            cfg.http.totalTimeoutMs = std::max(1L, long(t.get<double>() * 1000));
+        else
+            std::fprintf(stderr,
+                         "lumetto: requestTimeoutSeconds in %s is not a number of seconds from 0 to 3600; "
+                         "requests time out after %ld s\n",
+                         opt.configFile.c_str(), cfg.http.totalTimeoutMs / 1000);
     }
     cfg.drawEveryFrame = !opt.headless;
     cfg.audioDevice = !opt.headless;

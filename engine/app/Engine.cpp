@@ -74,7 +74,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         prefs_ = SettingsStore::inMemory();
     }
 
-    http_ = std::make_unique<HttpClient>(cfg_.packagePath);
+    http_ = std::make_unique<HttpClient>(cfg_.packagePath, cfg_.http);
     audio_ = std::make_unique<Audio>(package_.get(), cfg_.audioDevice);
 
     if (cfg_.display != EngineConfig::Display::None) {

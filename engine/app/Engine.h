@@ -11,6 +11,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
+#include "engine/io/HttpClient.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Types.h"
 #include "engine/scene/Ref.h"
@@ -104,6 +105,7 @@ struct EngineConfig {
     std::unique_ptr<Clock> clock;        // ManualClock when null
     std::string screenshotDir;           // a PNG of each scene and each overlay when set
     std::unique_ptr<Services> services;  // desktop defaults when null
+    HttpClientOptions http;              // time-outs and the body limit of every request
 };
 
 // The loop. It hands each scene it builds the narrow SceneContext it implements; only the program
