@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +18,8 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Signals.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +174,23 @@ std::string systemLanguageName(const std::string& given) {
     return given;
 }
 
+constexpr std::string_view kWriteTest = ".write-test-";
+
+// The write tests of runs that were killed mid-probe: their process is gone.
+void removeStrayWriteTests(const std::string& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(kWriteTest, 0) != 0) continue;
+        const std::string digits = name.substr(kWriteTest.size());
+        uint64_t pid = 0;
+        if (!parseUnsigned(digits, pid) || pid == 0 || pid > 4194304) continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;  // still running (or not ours to tell)
+        std::error_code ignored;
+        fs::remove(it->path(), ignored);
+    }
+}
+
 // Creates the folder when needed and proves a file can be written in it.
 bool writableFolder(const std::string& folder, std::string* why) {
     std::error_code ec;
@@ -180,7 +199,8 @@ bool writableFolder(const std::string& folder, std::string* why) {
         *why = ec.message();
         return false;
     }
-    const fs::path probe = fs::path(folder) / (".write-test-" + std::to_string(getpid()));
+    removeStrayWriteTests(folder);
+    const fs::path probe = fs::path(folder) / (std::string(kWriteTest) + std::to_string(getpid()));
     {
         std::ofstream out(probe, std::ios::trunc);
         out << "x";
@@ -195,7 +215,54 @@ bool writableFolder(const std::string& folder, std::string* why) {
     return true;
 }
 
+// The --config file as a JSON object; nullopt with the reason (what follows the file's name) when it
+// is not a regular file, too big to be one, unreadable or not a JSON object.
+std::optional<nlohmann::json> readConfigFile(const std::string& path, std::string* why) {
+    constexpr uintmax_t kMaxBytes = 1 << 20;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (ec || !fs::exists(st)) {
+        *why = "cannot be read: " + (ec ? ec.message() : std::string("no such file"));
+        return std::nullopt;
+    }
+    if (fs::is_directory(st)) {
+        *why = "is a folder, not a file";
+        return std::nullopt;
+    }
+    if (!fs::is_regular_file(st)) {
+        *why = "is not a regular file";
+        return std::nullopt;
+    }
+    if (const uintmax_t size = fs::file_size(path, ec); ec || size > kMaxBytes) {
+        *why = ec ? "cannot be read: " + ec.message() : "is larger than 1 MB";
+        return std::nullopt;
+    }
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw std::runtime_error("cannot be opened");
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (in.bad() || text.size() > kMaxBytes) throw std::runtime_error("cannot be read whole");
+        nlohmann::json parsed;
+        try {
+            parsed = engine::parseJson(text);
+        } catch (const std::exception& e) {
+            *why = std::string("is not a JSON object: ") + e.what();
+            return std::nullopt;
+        }
+        if (!parsed.is_object()) {
+            *why = "is not a JSON object: its top level is not an object";
+            return std::nullopt;
+        }
+        return parsed;
+    } catch (const std::exception& e) {
+        *why = std::string("cannot be read: ") + e.what();
+        return std::nullopt;
+    }
+}
+
 }  // namespace
+
+constexpr int kRequestTimeoutSeconds = 30;
 
 int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     engine::random::setSeed(opt.seed);
@@ -211,20 +278,13 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
 
     nlohmann::json overrides;
     if (!opt.configFile.empty()) {
-        std::ifstream in(opt.configFile, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (!in && !in.eof()) {
-            std::fprintf(stderr, "lumetto: cannot read the configuration file %s\n", opt.configFile.c_str());
+        std::string why;
+        auto read = readConfigFile(opt.configFile, &why);
+        if (!read) {
+            std::fprintf(stderr, "lumetto: the configuration file %s %s\n", opt.configFile.c_str(), why.c_str());
             return 2;
         }
-        try {
-            overrides = engine::parseJson(text);
-            if (!overrides.is_object()) throw std::runtime_error("not a JSON object");
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "lumetto: the configuration file %s is not a JSON object: %s\n",
-                         opt.configFile.c_str(), e.what());
-            return 2;
-        }
+        overrides = std::move(*read);
     }
 
     if (opt.headless) {
@@ -242,16 +302,6 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         cfg.height = opt.windowHeight;
     } else if (!opt.headless) {
         cfg.width = cfg.height = 0;  // the window picks a size that fits its screen
-    }
-    if (overrides.contains("requestTimeoutSeconds")) {
-        const nlohmann::json& t = overrides["requestTimeoutSeconds"];
-        if (t.is_number() && t.get<double>() > 0 && t.get<double>() <= 3600)
-            cfg.http.totalTimeoutMs = std::max(1L, long(t.get<double>() * 1000));
-        else
-            std::fprintf(stderr,
-                         "lumetto: requestTimeoutSeconds in %s is not a number of seconds from 0 to 3600; "
-                         "requests time out after %ld s\n",
-                         opt.configFile.c_str(), cfg.http.totalTimeoutMs / 1000);
     }
     cfg.drawEveryFrame = !opt.headless;
     cfg.audioDevice = !opt.headless;
@@ -275,6 +325,7 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         return 2;
     }
 
+    if (engine::signals::quitRequested()) return 0;
     std::unique_ptr<engine::Engine> eng;
     try {
         eng = std::make_unique<engine::Engine>(std::move(cfg));
@@ -295,11 +346,21 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         }
     }
     Config::load(base);
+    if (std::string wrong = Config::typeMismatch(overrides); !wrong.empty()) {
+        std::fprintf(stderr, "lumetto: the configuration file %s: %s\n", opt.configFile.c_str(), wrong.c_str());
+        return 2;
+    }
     // Tests, autoplay and benchmarks run headless: they reach the maker's servers only when told to.
     if (opt.headless)
         for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
             if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
+    if (const int t = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds); t >= 1 && t <= 3600)
+        eng->http().setTimeout(t * 1000L);
+    else
+        engine::log::error("config: requestTimeoutSeconds " + std::to_string(t) +
+                           " is not from 1 to 3600; requests end after " + std::to_string(kRequestTimeoutSeconds) +
+                           " s");
 
     std::unique_ptr<Autoplay> autoplay;
     if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);
@@ -307,14 +368,9 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     std::unique_ptr<engine::InputScript> script;
     if (!opt.script.empty()) script = std::make_unique<engine::InputScript>(*eng, opt.script);
 
-    // A kill from the session or the terminal ends the frame in progress; the stores close (their
-    // journals checkpointed) as the engine goes.
-    struct sigaction quit {};
-    quit.sa_handler = [](int) { engine::requestQuitFromSignal(); };
-    sigemptyset(&quit.sa_mask);
-    sigaction(SIGTERM, &quit, nullptr);
-    sigaction(SIGINT, &quit, nullptr);
-
+    // A kill from the session or the terminal (handled from the first line of main) ends the frame in
+    // progress; the stores close, their journals checkpointed, as the engine goes.
+    if (engine::signals::quitRequested()) return 0;
     eng->openScene("MainScene");
     eng->run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;

@@ -4,8 +4,11 @@
 
 #include "BuildConfig.h"
 #include "Player.h"
+#include "engine/core/Signals.h"
 
 int main(int argc, char** argv) {
+    // Before anything is opened: a kill at any moment of the start ends it cleanly.
+    engine::signals::installQuitHandlers();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto opt = parsePlayerOptions(args, &error);

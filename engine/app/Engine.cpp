@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/core/Signals.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 #include "engine/io/SettingsStore.h"
@@ -28,10 +29,7 @@ namespace engine {
 
 namespace {
 Engine* g_engine = nullptr;
-volatile std::sig_atomic_t g_signalQuit = 0;
 }  // namespace
-
-void requestQuitFromSignal() { g_signalQuit = 1; }
 
 double RealClock::advance() {
     uint64_t now = SDL_GetPerformanceCounter();
@@ -74,7 +72,7 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         prefs_ = SettingsStore::inMemory();
     }
 
-    http_ = std::make_unique<HttpClient>(cfg_.packagePath, cfg_.http);
+    http_ = std::make_unique<HttpClient>(cfg_.packagePath);
     audio_ = std::make_unique<Audio>(package_.get(), cfg_.audioDevice);
 
     if (cfg_.display != EngineConfig::Display::None) {
@@ -216,7 +214,7 @@ void Engine::destroy(Component* c) {
     if (c && c->owner_ && c->owner_->scene()) c->owner_->scene()->destroy(c);
 }
 
-bool Engine::quitRequested() const { return quit_ || services_->quitRequested || g_signalQuit; }
+bool Engine::quitRequested() const { return quit_ || services_->quitRequested || signals::quitRequested(); }
 
 void Engine::pollWindowEvents() {
     if (!sdlVideo_) return;

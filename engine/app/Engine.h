@@ -11,7 +11,6 @@
 
 #include "engine/app/Input.h"
 #include "engine/audio/Audio.h"
-#include "engine/io/HttpClient.h"
 #include "engine/platform/Services.h"
 #include "engine/render/Types.h"
 #include "engine/scene/Ref.h"
@@ -64,9 +63,6 @@ struct DataFolderError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Set from a SIGTERM or SIGINT handler: the run ends after the frame in progress.
-void requestQuitFromSignal();
-
 // Keeps a frame hook installed; the hook goes when this handle goes (or the engine does first).
 class [[nodiscard]] FrameHook {
 public:
@@ -105,7 +101,6 @@ struct EngineConfig {
     std::unique_ptr<Clock> clock;        // ManualClock when null
     std::string screenshotDir;           // a PNG of each scene and each overlay when set
     std::unique_ptr<Services> services;  // desktop defaults when null
-    HttpClientOptions http;              // time-outs and the body limit of every request
 };
 
 // The loop. It hands each scene it builds the narrow SceneContext it implements; only the program

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SharedLibrary.h"
+#include "engine/core/Signals.h"
 #include "engine/io/Zip.h"
 
 namespace engine {
@@ -51,11 +52,13 @@ HttpResponse connectionError(std::string error) {
 
 // libcurl is opened on the first request that needs it: a start that fetches nothing never maps it
 // and its two dozen libraries.
-#define LUMETTO_CURL_FUNCTIONS(X)                                                                         \
-    X(curl_global_init)                                                                                   \
-    X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_easy_perform) \
-        X(curl_easy_cleanup) X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle)            \
-            X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_poll)
+#define LUMETTO_CURL_FUNCTIONS(X)                                                                           \
+    X(curl_global_init)                                                                                     \
+    X(curl_easy_init)                                                                                       \
+    X(curl_easy_setopt)                                                                                     \
+    X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_easy_perform) X(curl_easy_cleanup) X(curl_multi_init) \
+        X(curl_multi_cleanup) X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform)    \
+            X(curl_multi_info_read) X(curl_multi_poll)
 
 struct Curl {
     static constexpr const char* kFeature = "http";
@@ -85,6 +88,11 @@ struct Transfer {
         return n;
     }
 
+    // A quit asked for by a signal ends every transfer at once rather than at its time-out.
+    static int progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return signals::quitRequested() ? 1 : 0;
+    }
+
     CURL* makeEasy(const Curl& c, const HttpClient::Options& opt) {
         CURL* easy = c.curl_easy_init();
         if (!easy) return nullptr;
@@ -95,6 +103,8 @@ struct Transfer {
         setopt(easy, CURLOPT_WRITEDATA, this);
         setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
+        setopt(easy, CURLOPT_NOPROGRESS, 0L);
         setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
         // A server must never be able to redirect us onto the local disk.
         setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -301,7 +311,7 @@ void HttpClient::settle() {
     // curl enforces each transfer's own time-out; the deadline only guards against a stuck handle.
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(impl_->opt.connectTimeoutMs + impl_->opt.totalTimeoutMs + 1000);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !signals::quitRequested()) {
         int running = 0;
         c->curl_multi_perform(impl_->multi, &running);
         if (running == 0) return;
@@ -310,6 +320,8 @@ void HttpClient::settle() {
 }
 
 size_t HttpClient::pending() const { return impl_->requests.size(); }
+
+void HttpClient::setTimeout(long totalMs) { impl_->opt.totalTimeoutMs = totalMs; }
 
 HttpResponse HttpClient::getBlocking(const std::string& url) {
     Classified c = classify(url);

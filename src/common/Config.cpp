@@ -12,6 +12,31 @@ void Config::overrideWith(const nlohmann::json& o) {
     if (!o.is_object()) return;
     for (auto& [k, v] : o.items()) values()[k] = v;
 }
+namespace {
+const char* typeName(const nlohmann::json& v) {
+    if (v.is_number_integer()) return "a whole number";
+    if (v.is_number()) return "a number";
+    if (v.is_string()) return "text";
+    if (v.is_boolean()) return "true or false";
+    if (v.is_null()) return "null";
+    if (v.is_array()) return "a list";
+    return "an object";
+}
+}  // namespace
+
+std::string Config::typeMismatch(const nlohmann::json& o) {
+    if (!o.is_object()) return {};
+    for (auto& [k, v] : o.items()) {
+        auto it = values().find(k);
+        const bool fits = it == values().end()    ? v.is_string()
+                          : it->is_number_float() ? v.is_number()
+                                                  : std::string(typeName(*it)) == typeName(v);
+        if (!fits)
+            return "'" + k + "' must be " + (it == values().end() ? "text" : typeName(*it)) + ", not " + typeName(v);
+    }
+    return {};
+}
+
 std::string Config::getString(const std::string& key, const std::string& def) {
     auto it = values().find(key);
     return it != values().end() && it->is_string() ? it->get<std::string>() : def;

@@ -1,4 +1,5 @@
 // The real program, headless, on damaged files, unusable folders, signals and kills at random points.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -58,6 +59,17 @@ PlayerRun play(const fs::path& data, const std::string& args, const std::string&
 }
 
 int exitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Whether the process has its SIGTERM handler installed (its SigCgt mask in /proc).
+bool catchesSigterm(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
+            return true;  // ended already: the kill tells
+        else if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return true;  // gone already: the kill tells
+}
 
 // Starts the player and kills it with SIGKILL after `after`; true when it was still running then.
 bool killedAfter(const fs::path& data, const std::string& args, std::chrono::microseconds after) {
@@ -167,18 +179,39 @@ TEST_F(RecoveryRun, DataFolderThatCannotBeWrittenExitsTwoNamingIt) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
-TEST_F(RecoveryRun, DeeplyNestedConfigurationExitsTwoAndNestedLayoutsOrPackConfigDoNotCrash) {
+// Every --config that cannot be used is one line naming the file and why, and exit 2.
+TEST_F(RecoveryRun, AConfigurationThatCannotBeUsedExitsTwoWithOneLine) {
     fs::create_directories(data);
-    const fs::path config = data.parent_path() / (data.filename().string() + "-deep.json");
-    std::ofstream(config) << std::string(200000, '[') << std::string(200000, ']');
-    PlayerRun r = play(data / "d", "--frames 5 --config '" + config.string() + "'");
-    fs::remove(config);
-    EXPECT_EQ(exitCode(r.status), 2);
-    EXPECT_NE(r.err.find("nested deeper"), std::string::npos) << r.err;
+    const fs::path file = data / "config.json";
+    struct Case {
+        std::string name, given, text, said;  // given: the path passed (the file written when empty)
+    };
+    const std::vector<Case> cases = {
+        {"deep", "", std::string(200000, '[') + std::string(200000, ']'), "nested deeper"},
+        {"folder", data.string(), "", "is a folder"},
+        {"device", "/dev/zero", "", "not a regular file"},
+        {"missing", (data / "none.json").string(), "", "cannot be read"},
+        {"too big", "", "{\"comment\": \"" + std::string(2 << 20, 'x') + "\"}", "larger than 1 MB"},
+        {"not an object", "", "[1, 2]", "not a JSON object"},
+        {"number for text", "", R"({"pathNotification": 5})", "'pathNotification' must be text, not a whole number"},
+        {"list for an unknown key", "", R"({"extra": [1]})", "'extra' must be text, not a list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.given.empty()) std::ofstream(file, std::ios::trunc) << c.text;
+        const std::string path = c.given.empty() ? file.string() : c.given;
+        PlayerRun r = play(data / "d", "--frames 5 --config '" + path + "'");
+        EXPECT_EQ(exitCode(r.status), 2);
+        EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    std::ofstream(file, std::ios::trunc) << R"({"pathNotification": "", "supportEmail": "a@b.c"})";
+    EXPECT_EQ(exitCode(play(data / "d", "--frames 5 --config '" + file.string() + "'").status), 0);
 }
 
-TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) {
-    for (int sig : {SIGTERM, SIGINT}) {
+TEST_F(RecoveryRun, SigtermSigintAndSighupEndTheRunCleanlyWithTheJournalCheckpointed) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         fs::remove_all(data);
         const fs::path log = data.parent_path() / (data.filename().string() + "-signal.log");
@@ -207,6 +240,79 @@ TEST_F(RecoveryRun, SigtermAndSigintEndTheRunCleanlyWithTheJournalCheckpointed) 
         EXPECT_GE(pref(data, "game_coins"), 250);
         fs::remove(log);
     }
+}
+
+// A quit signal at any moment of a start (before the stores open, during the install, the first
+// frames) ends the run with exit 0 and every journal checkpointed. A kill-test file of a run killed
+// before it could remove it is gone after the next start.
+TEST_F(RecoveryRun, SigtermsAtRandomMomentsOfTheFirstSecondAllExitZeroWithEmptyJournals) {
+    std::mt19937 rng(2027);
+    constexpr int kSide = 5;  // runs side by side, each on its own data folder
+    int early = 0;
+    for (int round = 0; round < 100 / kSide; ++round) {
+        SCOPED_TRACE(round);
+        struct Run {
+            fs::path folder;
+            pid_t pid = 0;
+            std::chrono::steady_clock::time_point due;
+        };
+        std::vector<Run> runs(kSide);
+        for (int k = 0; k < kSide; ++k) {
+            Run& r = runs[size_t(k)];
+            r.folder = data / std::to_string(k);
+            if (round % 2 == 0) fs::remove_all(r.folder);  // half of them first starts: the install, the grant
+            const std::vector<std::string> argv = {
+                "lumetto", "--headless", "--data-dir",          r.folder.string(),   "--autoplay",
+                "1000",    "--seed",     std::to_string(round), "--system-language", "en"};
+            int ready[2];
+            ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+            r.pid = fork();
+            if (r.pid == 0) {
+                setenv("SDL_VIDEODRIVER", "offscreen", 1);
+                setenv("SDL_AUDIODRIVER", "dummy", 1);
+                const int devnull = open("/dev/null", O_WRONLY);
+                dup2(devnull, 1);
+                dup2(devnull, 2);
+                std::vector<char*> cargv;
+                for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+                cargv.push_back(nullptr);
+                execv(LUMETTO_PLAYER, cargv.data());
+                _exit(127);
+            }
+            close(ready[1]);
+            char byte;
+            ASSERT_EQ(read(ready[0], &byte, 1), 0) << "the program started";  // closed by the exec
+            close(ready[0]);
+            const auto exec = std::chrono::steady_clock::now();
+            const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1000000)(rng));
+            early += after < std::chrono::milliseconds(100);
+            r.due = exec + after;
+        }
+        std::sort(runs.begin(), runs.end(), [](const Run& x, const Run& y) { return x.due < y.due; });
+        for (Run& r : runs) {
+            // The dynamic loader maps the libraries before any line of the program runs (a few ms):
+            // the moments counted are those from when the program can take a signal.
+            while (!catchesSigterm(r.pid)) std::this_thread::sleep_for(std::chrono::microseconds(100));
+            std::this_thread::sleep_until(r.due);
+            ASSERT_EQ(kill(r.pid, SIGTERM), 0);
+        }
+        for (Run& r : runs) {
+            int status = 0;
+            waitpid(r.pid, &status, 0);
+            EXPECT_EQ(exitCode(status), 0) << "signalled: " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+            for (const char* journal : {"prefs.db-wal", "game_services.db-wal"}) {
+                std::error_code ec;
+                EXPECT_FALSE(fs::exists(r.folder / journal, ec) && fs::file_size(r.folder / journal, ec) > 0)
+                    << journal;
+            }
+            EXPECT_TRUE(absentOrWhole(r.folder / "EN.rar"));
+        }
+    }
+    EXPECT_GT(early, 3) << "some in the first 100 ms";
+    const fs::path folder = data / "0";
+    std::ofstream(folder / ".write-test-4194304") << "x";  // no process has this number
+    ASSERT_EQ(exitCode(play(folder, "--frames 2").status), 0);
+    EXPECT_FALSE(fs::exists(folder / ".write-test-4194304"));
 }
 
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.

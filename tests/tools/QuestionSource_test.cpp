@@ -250,6 +250,29 @@ TEST_F(QuestionToolTest, AnswersHoldTheSameNumbersInEveryLanguage) {
     }
 }
 
+TEST_F(QuestionToolTest, ACellLeaningOnOneShapeFailsStrict) {
+    auto en = soundLines("en");
+    auto ask = [&](size_t line, const std::string& question) {
+        auto f = StringUtil::split(en[line], '\t');
+        f[3] = question;
+        en[line] = f[0] + "\t" + f[1] + "\t" + f[2] + "\t" + f[3] + "\t" + f[4] + "\t" + f[5];
+    };
+    ask(1, "What is the capital of Peru?");
+    write("en.tsv", en);
+    EXPECT_EQ(tool("check --strict " + src()).status, 0);  // one of five is within the limit
+
+    ask(2, "Which city is the capital of Chile?");
+    ask(6, "Who wrote Hamlet?");  // another cell
+    write("en.tsv", en);
+    const ToolRun loose = tool("check " + src()), strict = tool("check --strict " + src());
+    const std::string expected =
+        "en.tsv: warning: science, difficulty 1: 2 of 5 questions ask 'capital of' (at most 25% of a cell)";
+    EXPECT_EQ(loose.status, 0);
+    EXPECT_NE(loose.err.find(expected), std::string::npos) << loose.err;
+    EXPECT_EQ(loose.err.find("who wrote"), std::string::npos) << loose.err;
+    EXPECT_EQ(strict.status, 1);
+}
+
 TEST_F(QuestionToolTest, AcceptedWarningsAreListedWithAReason) {
     auto en = soundLines("en");
     en[1] = "100\tscience\t1\tWhat kind of animal is Simba in The Lion King?\tLion\tTiger";

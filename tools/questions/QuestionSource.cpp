@@ -267,6 +267,7 @@ std::vector<QuestionSource::Language> QuestionSource::load(const std::string& di
         checkDuplicates(l, problems);
         checkWording(l, warnings);
     }
+    checkShapes(*ref, warnings);
     const fs::path accepted = fs::path(dir) / ACCEPTED;
     if (fs::exists(accepted, ec)) {
         std::ifstream in(accepted, std::ios::binary);

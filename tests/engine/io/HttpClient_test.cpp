@@ -6,11 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <thread>
 
+#include "engine/core/Signals.h"
 #include "engine/io/Zip.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +77,11 @@ protected:
                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/redirect-loop"); });
         server.Get("/redirect-to-disk",
                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+        server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            // Answers late, or when the test lets it go.
+            for (int i = 0; i < 100 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            res.set_content("late", "text/plain");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -88,6 +95,7 @@ protected:
                                                {"assets/too-big.bin", std::vector<uint8_t>(kLimit + 1, 7)}}));
     }
     void TearDown() override {
+        released = true;
         server.stop();
         thread.join();
         fs::remove_all(dir);
@@ -99,6 +107,7 @@ protected:
     }
 
     httplib::Server server;
+    std::atomic<bool> released{false};
     std::thread thread;
     int port = 0;
     fs::path dir;
@@ -249,6 +258,27 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
 
     EXPECT_TRUE(thirdDone);
     EXPECT_EQ(cancelledCalls, 0);
+}
+
+// A quit asked for by a signal ends a transfer in flight instead of waiting for its answer or time-out.
+TEST_F(HttpClientTest, AQuitSignalEndsTransfersInFlight) {
+    HttpClient client(package, testOptions());
+    std::optional<HttpResponse> answer;
+    client.get(url("/slow"), [&](const HttpResponse& r) { answer = r; });
+    client.poll();
+    engine::signals::requestQuit();
+    const HttpResponse blocking = client.getBlocking(url("/slow"));
+    client.settle();
+    for (int i = 0; i < 200 && !answer; ++i) {
+        client.poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    engine::signals::clearQuitRequest();
+    released = true;
+    EXPECT_FALSE(blocking.ok());
+    EXPECT_NE(blocking.text(), "late");
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->ok());
 }
 
 TEST_F(HttpClientTest, DestroyingTheClientDropsPendingRequests) {
