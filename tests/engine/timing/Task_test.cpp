@@ -85,7 +85,9 @@ TEST_F(TaskTest, ASequenceThatEndsItsOwnObjectBeforeItsFirstWaitNeverResumes) {
         e->destroy = destroy;
         e->startCoroutine(e->run());
         frames(1);
-        if (keep) EXPECT_EQ(keep->after, 0);
+        if (keep) {
+            EXPECT_EQ(keep->after, 0);
+        }
         EXPECT_EQ(eng->scheduler().pending(), 0u);
         if (!destroy) {
             find("E")->setActive(true);
