@@ -283,32 +283,6 @@ std::mt19937& DataBaseAccess::rnd() { return topicSource(); }
 
 // --- the query ---
 
-std::string DataBaseAccess::getDificultatWhere(int id) {
-    if (id <= 1) return "dificultat BETWEEN 1 AND 1";
-    if (id <= 3) return "dificultat BETWEEN 1 AND 2";
-    if (id == 4) return "dificultat BETWEEN 2 AND 2";
-    if (id <= 6) return "dificultat BETWEEN 2 AND 3";
-    if (id == 7) return "dificultat BETWEEN 3 AND 3";
-    if (id <= 9) return "dificultat BETWEEN 3 AND 4";
-    if (id == 10) return "dificultat BETWEEN 3 AND 5";
-    return "dificultat BETWEEN 1 AND 5";
-}
-
-int DataBaseAccess::getTemaBDD(int tema) {
-    switch (tema) {
-        case GamePref::TEMA_3_HISTORIA:
-            return 4;
-        case GamePref::TEMA_4_ENTRETENIMIENTO:
-            return 3;
-        case GamePref::TEMA_5_GEOGRAFIA:
-            return 6;
-        case GamePref::TEMA_6_ESPORTS:
-            return 5;
-        default:
-            return tema;
-    }
-}
-
 std::string DataBaseAccess::getQuery(int nivell, int tema) {
     std::string where = " where " + getDificultatWhere(nivell) + " AND tema != ''";
     if (tema >= 1 && tema <= 10) where += " AND tematrivial = " + std::to_string(getTemaBDD(tema));
@@ -507,6 +481,8 @@ void DataBaseAccess::GetQuestion(int nivell) {
         clearRespostes(nivell);
         std::string solucio;
         std::string path;
+        int64_t rowid = 0;
+        int drawnTema = 0;
         try {
             deleteDB();
             OpenPack& pack = openPack();
@@ -549,7 +525,11 @@ void DataBaseAccess::GetQuestion(int nivell) {
                         .first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
-            auto row = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
+            const bool fixed = nivell >= 1 && size_t(nivell) <= fixedIds.size();
+            rowid = fixed ? fixedIds[size_t(nivell) - 1]
+                          : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            auto row = pack.connection->row(rowid);
+            drawnTema = tema;
             if (!row) throw std::runtime_error("no question matches: " + query);
             solucio = row->solucio;
             preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
@@ -572,6 +552,8 @@ void DataBaseAccess::GetQuestion(int nivell) {
         }
         if (std::find(respostes.begin(), respostes.end(), solucio) == respostes.end()) {
             respostes.push_back(solucio);
+            lastRowId = rowid;
+            lastTema = drawnTema;
             return;
         }
         if (draw >= MAX_DRAWS) {
