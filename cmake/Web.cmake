@@ -83,7 +83,7 @@ target_link_options(lumetto PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0 -sINVOKE_RUN=1 -sMODULARIZE=0
   -sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,callMain,ccall,UTF8ToString]
-  -sEXPORTED_FUNCTIONS=[_main,_lumetto_rect,_lumetto_pref]
+  -sEXPORTED_FUNCTIONS=[_main,_lumetto_rect,_lumetto_pref,_lumetto_frame_median]
   -lidbfs.js
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
   # The package and Thai word-break dictionary, at the paths the game looks for them.
@@ -96,4 +96,16 @@ set_property(TARGET lumetto APPEND PROPERTY LINK_DEPENDS
 add_custom_command(TARGET lumetto POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DOUT=${LUMETTO_WEB_SITE} -DSRC=${CMAKE_SOURCE_DIR}/web -DICONS=${LUMETTO_WEB_ICONS}
           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
+  VERBATIM)
+
+# The bare SDL2 page the web build is measured against (bench/web/measure.mjs): the same SDL2,
+# flags and canvas, one clear and present per animation frame. Not part of build-web/.
+add_executable(lumetto-bare-web bench/web/BareWeb.cpp)
+set_target_properties(lumetto-bare-web PROPERTIES SUFFIX ".js" OUTPUT_NAME bare
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-site)
+target_include_directories(lumetto-bare-web SYSTEM PRIVATE ${P}/include/SDL2 ${P}/include)
+target_link_libraries(lumetto-bare-web PRIVATE ${P}/lib/libSDL2.a)
+target_link_options(lumetto-bare-web PRIVATE -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=[_main,_bare_frame_median])
+add_custom_command(TARGET lumetto-bare-web POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/bench/web/bare.html ${CMAKE_BINARY_DIR}/bench-site/index.html
   VERBATIM)

@@ -126,12 +126,22 @@ async function dismissDialogs(page) {
   }
 }
 
-// Starts a game of topic 1 with a tap; true once its first question shows.
-async function startGame(page, label) {
+const kSkipRules = "DialogRules/Body/ImageBackground/ButtonSkip";
+
+// Starts a game of topic 1 with a tap; true once its first question shows. A first game's rules
+// cards are skipped with a tap (rulesSeen says whether they came).
+async function startGame(page, label, rulesSeen = {}) {
   await dismissDialogs(page);
   if (!(await tap(page, "ButtonMode1"))) return false;
   if (!(await waitFor(page, "Answer1", 30000))) return false;
   await page.waitForTimeout(1500);
+  if (await rect(page, kSkipRules)) {
+    rulesSeen.shown = true;
+    await screenshot(page, label + "-rules");
+    await tap(page, kSkipRules);
+    await page.waitForTimeout(1000);
+    rulesSeen.skipped = !(await rect(page, kSkipRules));
+  }
   await screenshot(page, label + "-game");
   return true;
 }
@@ -139,18 +149,17 @@ async function startGame(page, label) {
 // Plays one game of topic 1 with taps until the results show (a game ends when its overall time
 // runs out, so this takes that long). A wrong answer sends the game back to level 1, where the same
 // questions come back: the answer that was wrong on a level is not tapped there again.
-async function playGame(page, label) {
-  if (!(await startGame(page, label))) return false;
+async function playGame(page, label, rulesSeen) {
+  if (!(await startGame(page, label, rulesSeen))) return false;
   const wrong = {};
-  const end = Date.now() + 400000;
+  // Game time stops in frames slower than a third of a second: a loaded machine takes longer.
+  const end = Date.now() + 900000;
   while (Date.now() < end) {
     if (await rect(page, "ButtonNextGame")) {
       await page.waitForTimeout(1500);
       await screenshot(page, label + "-results");
       return true;
     }
-    // A first game's rules cards, where shown, are skipped with a tap.
-    for (const card of ["RulesCard", "Rules"]) if (await rect(page, card)) await tap(page, card);
     const level = await pref(page, "NIVELL_GAMEen");
     const pick = wrong[level] === "Answer1" ? "Answer2" : "Answer1";
     await tap(page, pick);
@@ -178,7 +187,9 @@ try {
   await page.waitForTimeout(1500);
   await screenshot(page, "start");
 
-  check(await playGame(page, "first"), "a game played with taps reaches its results");
+  const rules = {};
+  check(await playGame(page, "first", rules), "a game played with taps reaches its results");
+  check(rules.shown && rules.skipped, "the first game's rules cards show and a tap skips them");
   await page.evaluate(() => window.lumetto.flush());
   const keys = ["game_coins", "IDIOMA", "LEVEL11en", "2en"];
   const before = {};
@@ -272,9 +283,7 @@ try {
   check(toggled, "the read-aloud switch is there");
   await tap(page2, "ButtonMenu");
   await page2.waitForTimeout(800);
-  await tap(page2, "ButtonMode1");
-  await waitFor(page2, "Answer1", 30000);
-  await page2.waitForTimeout(1500);
+  await startGame(page2, "read-aloud");
   await tap(page2, "ButtonSpeak");
   await page2.waitForTimeout(1500);
   const spoken = await page2.evaluate(() => window.__spoken);

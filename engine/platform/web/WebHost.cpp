@@ -2,10 +2,12 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
@@ -19,9 +21,19 @@ namespace {
 Engine* g_engine = nullptr;  // the page's one engine, for the test hooks
 std::string g_answer;        // the hooks' last answer, valid until the next call
 
+// How long the last frames took, for bench/web: the page reads the median.
+constexpr int kFrameTimes = 240;
+double g_frameMs[kFrameTimes];
+int g_frames = 0;
+
 void animationFrame(void* arg) {
     auto* engine = static_cast<Engine*>(arg);
+    const double t0 = emscripten_get_now();
     engine->frame();
+    g_frameMs[g_frames % kFrameTimes] = emscripten_get_now() - t0;
+    // clang-format off
+    if (g_frames++ == 0) EM_ASM({ window.lumettoFirstFrame = performance.now(); });
+    // clang-format on
     if (engine->quitRequested()) emscripten_cancel_main_loop();
 }
 }  // namespace
@@ -110,6 +122,15 @@ EMSCRIPTEN_KEEPALIVE const char* lumetto_rect(const char* path) {
     std::snprintf(buf, sizeof buf, "%g %g %g %g", (r.x - rx) * s, (r.y - ry) * s, r.w * s, r.h * s);
     web::g_answer = buf;
     return web::g_answer.c_str();
+}
+
+// The median time of the last frames' work in milliseconds (0 before any frame).
+EMSCRIPTEN_KEEPALIVE double lumetto_frame_median() {
+    const int n = std::min(engine::web::g_frames, engine::web::kFrameTimes);
+    if (n == 0) return 0;
+    std::vector<double> v(engine::web::g_frameMs, engine::web::g_frameMs + n);
+    std::nth_element(v.begin(), v.begin() + n / 2, v.end());
+    return v[n / 2];
 }
 
 // A stored setting as text; null when the store has no such key.
