@@ -4,6 +4,7 @@
 
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
+#include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
@@ -49,6 +50,8 @@ void CanvasFinish::onEnable() {
     if (textBestScore) textBestScore->setText(std::to_string(GamePref::getBestScore()));
     if (textBestLevel) textBestLevel->setText(std::to_string(GamePref::getBestLevel()));
     PlayGames::reportScore(GamePref::getBestScore());
+    // The game's writes folded into the store: the journal stays small, and a full disk shows now.
+    Prefs::checkpoint();
     if (score < 2) {
         if (paquetCoin) paquetCoin->setActive(false);
         return;
