@@ -38,6 +38,7 @@ void CanvasFinish::onEnable() {
     const int32_t bestBefore = GamePref::getBestScore();
     const int32_t mode = GamePref::getGameMode();
     if (textHeadline) textHeadline->setText(headlineText(score, level, bestBefore));
+    if (auto* badge = badgeAssisted.get()) badge->setActive(GamePref::isAssistedGame());
     if (textTopic)
         textTopic->setText(Idioma::getText(mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode) : "topic_all"));
     if (imageTopic)
@@ -96,6 +97,7 @@ LUMETTO_COMPONENT(CanvasFinish) {
         .field("textHeadline", &CanvasFinish::textHeadline)
         .field("textTopic", &CanvasFinish::textTopic)
         .field("imageTopic", &CanvasFinish::imageTopic)
+        .field("badgeAssisted", &CanvasFinish::badgeAssisted)
         .method("openLeaderBoard", &CanvasFinish::openLeaderBoard)
         .method("openAchivements", &CanvasFinish::openAchivements)
         .method("sharePoints", &CanvasFinish::sharePoints)

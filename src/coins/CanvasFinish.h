@@ -23,6 +23,7 @@ public:
     engine::Ref<engine::Text> textHeadline;
     engine::Ref<engine::Text> textTopic;
     engine::Ref<engine::Image> imageTopic;
+    engine::Ref<engine::GameObject> badgeAssisted;  // shown for a game played with an assist
 
     const int32_t coinsToUp = 10;  // coins earned by a game of 2 points or more
     int32_t grantedCoins = 0;      // earned by this showing and not settled yet

@@ -1,5 +1,7 @@
 #include "game/CanvasGame.h"
 
+#include <algorithm>
+
 #include "coins/CoinsHelper.h"
 #include "common/Int32.h"
 #include "common/Logs.h"
@@ -20,6 +22,7 @@
 #include "online/PlayGames.h"
 #include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
+#include "shell/PlaySettings.h"
 #include "shell/SceneManagerZorvan.h"
 
 namespace {
@@ -34,6 +37,10 @@ std::string questionOf(const std::string& line) {
 void CanvasGame::start() {
     timer = gameObject().getComponent<Timer>();
     if (timer) {
+        // The player's game time: the layout's length, a longer one, or none at all.
+        const int32_t gameTime = PlaySettings::get(PlaySettings::gameTime);
+        timer->isOff = gameTime == 0;
+        if (gameTime != PlaySettings::gameTime.def && gameTime != 0) timer->timeSeconds = gameTime;
         timer->setEnabled(true);
         timer->startTime();
     }
@@ -103,7 +110,9 @@ engine::Task CanvasGame::hideLater(engine::Ref<engine::GameObject> what, double 
 
 void CanvasGame::getNewPregunta() {
     if (timerPregunta) {
-        timerPregunta->timeSeconds = 5;
+        const int32_t questionTime = PlaySettings::get(PlaySettings::questionTime);
+        timerPregunta->isOff = questionTime == 0;
+        timerPregunta->timeSeconds = questionTime == 0 ? 5 : questionTime;
         timerPregunta->setEnabled(true);
         timerPregunta->startTime();
         timeoutHandled_ = false;
@@ -260,6 +269,9 @@ engine::Task CanvasGame::finishGame(int num) {
             // The first right answer on a level: the earlier in the game, the more it is worth. Once the
             // overall time is over nothing more is earned (the formula would go below zero there).
             int64_t points = finishGlobalTime ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
+            // A longer or no game clock runs past 200 seconds: a level is then worth nothing, never less.
+            if (timer && (timer->isOff || timer->timeSeconds > PlaySettings::gameTime.def))
+                points = std::max<int64_t>(points, 0);
             puntuation = wrapInt32(int64_t(puntuation) + points);
             GamePref::savePoints(puntuation);
             setPoints();
@@ -320,14 +332,15 @@ void CanvasGame::finish() {
 }
 
 bool CanvasGame::canBuyMoreTimeGeneral() const {
-    return timer && !timer->isTimeFinish && !finishGlobalTime && CoinsHelper::getCoins() >= priceComodi;
+    return timer && !timer->isOff && !timer->isTimeFinish && !finishGlobalTime &&
+           CoinsHelper::getCoins() >= priceComodi;
 }
 
 bool CanvasGame::canBuyMoreTimePregunta() const {
     // A countdown that ran out stays run out, and a paused one is replaced by the next question's:
     // extra time on either would be coins for nothing.
-    return timerPregunta && !timerPregunta->isTimeFinish && !timerPregunta->isPauseTime && !finishGlobalTime &&
-           isGameOver && CoinsHelper::getCoins() >= priceComodi;
+    return timerPregunta && !timerPregunta->isOff && !timerPregunta->isTimeFinish && !timerPregunta->isPauseTime &&
+           !finishGlobalTime && isGameOver && CoinsHelper::getCoins() >= priceComodi;
 }
 
 void CanvasGame::OnClickMoreTimeGeneral() {

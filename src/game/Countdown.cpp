@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/timing/Time.h"
+#include "i18n/Idioma.h"
 #include "shell/ColorUtil.h"
 
 void Countdown::startTime() {
@@ -19,6 +21,7 @@ engine::Task Countdown::quitPause() {
 }
 
 int Countdown::getSecondsToFinish() const {
+    if (isOff) return int(offRun_ / engine::kTicksPerSecond);
     float run = float(timeSeconds) - (minutes * 60.f + seconds);
     // Truncated toward zero; extra time can make it negative.
     double t = std::trunc(double(run));
@@ -60,4 +63,26 @@ void Countdown::clearWarning() {
     if (!warned_) return;
     warned_ = false;
     if (timeBar) timeBar->color = barColor_;
+}
+
+void Countdown::showOff() {
+    if (textTime) textTime->setText(Idioma::getText("off"));
+    if (auto* u = unit.get(); u && u->activeSelf()) u->setActive(false);
+    if (!timeBar) return;
+    timeBar->setFillAmount(1.f);
+    if (!offShown_) {
+        offShown_ = true;
+        onColor_ = timeBar->color;
+        timeBar->color = offColor;
+    }
+}
+
+void Countdown::countOff() { offRun_ += engine::toTicks(context().time().deltaTime); }
+
+void Countdown::clearOff() {
+    offRun_ = 0;
+    if (auto* u = unit.get(); u && !u->activeSelf()) u->setActive(true);
+    if (!offShown_) return;
+    offShown_ = false;
+    if (timeBar) timeBar->color = onColor_;
 }

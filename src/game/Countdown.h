@@ -23,6 +23,12 @@ public:
     bool changecolor = false;  // paint the bar in redColor the first time it drops below a tenth
     std::string redColor = "FF7676";
 
+    // Switched off by the player: the clock shows that it is off and never runs out; the seconds it
+    // has run still count (getSecondsToFinish).
+    bool isOff = false;
+    engine::Color offColor{0.42f, 0.47f, 0.6f, 1};  // the ring of a clock that is off
+    engine::Ref<engine::GameObject> unit;           // the unit beside the time, hidden while off
+
     virtual void resetTime() = 0;
     // Resets, then releases the countdown after a short wait.
     void startTime();
@@ -48,6 +54,10 @@ protected:
     void showBar();
     // Back to the bar's own colour after a warning (each new countdown starts unwarned).
     void clearWarning();
+    // A clock that is off: its label says so, its ring is full in offColor; the seconds run are counted.
+    void showOff();
+    void countOff();
+    void clearOff();
 
 private:
     double releaseWait_;
@@ -56,6 +66,9 @@ private:
     engine::Color barColor_{};  // the bar's own colour, put back when a new countdown starts
     engine::Ticks run_ = 0;     // ticked time since the reset
     engine::Ticks secondBegan_ = -engine::kTicksPerSecond;
+    engine::Ticks offRun_ = 0;  // time run while off
+    bool offShown_ = false;     // the ring wears offColor
+    engine::Color onColor_{};   // and this is its own
 };
 
 // The layout fields and methods of both countdowns.
@@ -66,6 +79,8 @@ engine::Fields<C>& describeCountdown(engine::Fields<C>& f) {
         .field("timeBar", &Countdown::timeBar)
         .field("changecolor", &Countdown::changecolor)
         .field("redColor", &Countdown::redColor)
+        .field("offColor", &Countdown::offColor)
+        .field("unit", &Countdown::unit)
         .method("startTime", &Countdown::startTime)
         .method("resetTime", &Countdown::resetTime)
         .method("pause", &Countdown::pause)

@@ -7,6 +7,8 @@
 
 namespace {
 std::string mode() { return std::to_string(GamePref::getGameMode()); }
+// The bests of assisted games carry this in front of their keys.
+std::string assisted() { return GamePref::isAssistedGame() ? "ASSISTED_" : ""; }
 }  // namespace
 
 std::string GamePref::keyPoints() { return "POINTS_TEMA_GAME" + mode() + Idioma::getIdioma(); }
@@ -14,12 +16,15 @@ std::string GamePref::keyNivell() { return "NIVELL_GAME" + Idioma::getIdioma(); 
 std::string GamePref::keyNivellMax() { return "NIVELL_GAME_MAX" + Idioma::getIdioma(); }
 std::string GamePref::keyBestLevel() {
     const std::string m = mode();
-    return "LEVEL" + m + m + Idioma::getIdioma();
+    return assisted() + "LEVEL" + m + m + Idioma::getIdioma();
 }
 // The doubled mode, wrapped as stored data is, then the language.
 std::string GamePref::keyBestScore(int32_t game) {
-    return std::to_string(wrapInt32(int64_t(game) * 2)) + Idioma::getIdioma();
+    return assisted() + std::to_string(wrapInt32(int64_t(game) * 2)) + Idioma::getIdioma();
 }
+
+bool GamePref::isAssistedGame() { return Prefs::getInt("GAME_ASSISTED", 0) == 1; }
+void GamePref::saveAssistedGame(bool assisted) { Prefs::setInt("GAME_ASSISTED", assisted ? 1 : 0); }
 
 int32_t GamePref::getGameMode() { return Prefs::getInt("game_mode", 0); }
 void GamePref::saveGameMode(int32_t gamemode) { Prefs::setInt("game_mode", gamemode); }

@@ -37,6 +37,11 @@ public:
     // Stores score only when it beats the best score.
     static void saveBestScore(int32_t score);
 
+    // The game being played (or just finished) was started with an assist (a clock longer or off): its
+    // bests are kept apart from those of unassisted games, and no score goes to the leaderboard.
+    static bool isAssistedGame();
+    static void saveAssistedGame(bool assisted);
+
     // The cloud save slot's payload: "#" only; nothing is restored from it.
     static std::vector<uint8_t> getProgress();
     static void saveProgress(const std::string& progress);

@@ -5,12 +5,18 @@
 void Timer::resetTime() {
     isTimeFinish = false;
     clearWarning();
+    clearOff();
     seconds = float(timeSeconds);
     clearSecond();
     showTime();
 }
 
 void Timer::update() {
+    if (isOff) {
+        if (!isPauseTime) countOff();
+        showOff();
+        return;
+    }
     if (!isPauseTime && !isTimeFinish) {
         tick();
         showTime();
@@ -22,6 +28,10 @@ void Timer::update() {
 }
 
 void Timer::showTime() {
+    if (isOff) {
+        showOff();
+        return;
+    }
     // seconds is always whole, so "{0}" prints it without decimals.
     if (textTime) textTime->setText(std::to_string(static_cast<long long>(seconds)));
     showBar();

@@ -11,6 +11,7 @@ void TimerSeconds::resetTime() {
                    " is 60 or more; its minutes are not counted down");
     isTimeFinish = false;
     clearWarning();
+    clearOff();
     minutes = float(timeSeconds / 60);
     seconds = float(timeSeconds % 60);
     clearSecond();
@@ -19,6 +20,11 @@ void TimerSeconds::resetTime() {
 
 void TimerSeconds::update() {
     const bool globalOver = canvasGame && canvasGame->isFinishGlobalTime();
+    if (isOff) {
+        if (!isPauseTime && !globalOver) countOff();
+        showOff();
+        return;
+    }
     // Unlike Timer it does not test isTimeFinish: once run out, seconds stays at -1 and only the
     // hundredths keep cycling.
     if (!isPauseTime && !globalOver) tick();
@@ -31,6 +37,10 @@ void TimerSeconds::update() {
 }
 
 void TimerSeconds::showTime() {
+    if (isOff) {
+        showOff();
+        return;
+    }
     if (textTime && !isTimeFinish) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%.0f:%02d", double(seconds), hundredths());

@@ -63,7 +63,11 @@ void PlayGames::unlockArchievementIncrement(const std::string& id, int steps) {
     client().incrementAchievement(id, steps, [](bool) {});
 }
 
-void PlayGames::reportScore(int poins) { reportScore(poins, GPSID::leaderboard_lumetto_tiempo()); }
+void PlayGames::reportScore(int poins) {
+    // A game with longer or no clocks is not measured against the others.
+    if (GamePref::isAssistedGame()) return;
+    reportScore(poins, GPSID::leaderboard_lumetto_tiempo());
+}
 
 void PlayGames::reportScore(int points, const std::string& id) {
     client().reportScore(int64_t(points), engine::utf8::trim(id), [](bool) {});

@@ -3,6 +3,7 @@
 #include "common/GameContext.h"
 #include "engine/scene/Registry.h"
 #include "game/GamePref.h"
+#include "shell/PlaySettings.h"
 
 void SceneManagerZorvan::openSceneStatic(const std::string& scene) { GameContext::get().requestScene(scene); }
 
@@ -11,6 +12,7 @@ void SceneManagerZorvan::goToScene(int game) {
     GamePref::saveGameMode(game);
     GamePref::savePoints(0);
     GamePref::saveNivell(1);
+    GamePref::saveAssistedGame(PlaySettings::isAssisted());
     openSceneStatic(GameScene);
 }
 

@@ -117,6 +117,33 @@ TEST_F(AutoplayRun, FourGamesPayTheirCoinsAndKeepTheBests) {
     EXPECT_EQ(unlocked, expected) << "best level " << bestLevel;
 }
 
+// With both clocks off a perfect game is assisted: marked so, its bests apart, no leaderboard score,
+// its achievements unlocked all the same.
+TEST_F(AutoplayRun, AnAssistedGameKeepsItsBestsApartAndSendsNoScore) {
+    ASSERT_EQ(play(data, "--seconds 1 --system-language en").status, 0);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &h), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(h,
+                           "INSERT OR REPLACE INTO prefs VALUES ('assist_question_time', 'int', 0), "
+                           "('assist_game_time', 'int', 0)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    PlayerRun r = play(data, "--autoplay 1 --mode 3 --accuracy 1 --seed 3 --system-language en");
+    ASSERT_EQ(r.status, 0);
+    auto games = parse(r);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].level, 21);
+    EXPECT_EQ(pref(data, "GAME_ASSISTED"), "1");
+    EXPECT_EQ(pref(data, "ASSISTED_LEVEL33en"), "21");
+    EXPECT_EQ(pref(data, "ASSISTED_6en"), std::to_string(games[0].points));
+    EXPECT_EQ(pref(data, "LEVEL33en"), "");
+    EXPECT_EQ(pref(data, "6en"), "");
+    EXPECT_EQ(pref(data, "", "game_services.db", "SELECT COUNT(*) FROM scores WHERE ?1 = ''"), "0");
+    EXPECT_EQ(pref(data, "", "game_services.db", "SELECT COUNT(*) FROM achievements WHERE percent >= 100 AND ?1 = ''"),
+              "5");
+}
+
 TEST_F(AutoplayRun, BadCommandLinesExitWithStatusTwo) {
     for (const char* args : {"--no-such-option", "--mode 9", "--accuracy 1.5", "--autoplay", "--frames x",
                              "--window-size 540", "--window-size 50x960", "--window-size 540x-9"}) {

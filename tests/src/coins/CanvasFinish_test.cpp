@@ -159,6 +159,31 @@ TEST_F(CanvasFinishTest, ShowsTheLevelBelowTheFurthestAndTheStoredBestsAndReport
     EXPECT_EQ(prefs().getInt("LEVEL77en"), 21);
 }
 
+// A game played with an assist says so, keeps its bests apart from the unassisted ones and sends
+// nothing to the leaderboard.
+TEST_F(CanvasFinishTest, AnAssistedGameIsMarkedKeepsItsOwnBestsAndReportsNoScore) {
+    GamePref::saveBestScore(9000);
+    GamePref::saveBestLevel(15);
+    GamePref::saveAssistedGame(true);
+    show(4200, 9);
+    EXPECT_TRUE(find("Canvas/Headline/Assisted")->activeInHierarchy());
+    EXPECT_EQ(text("Canvas/Headline/Assisted/Text"), "Assisted");
+    EXPECT_EQ(text("Canvas/BestPoints/Value"), "4200") << "the assisted bests start afresh";
+    EXPECT_EQ(text("Canvas/BestLevel/Value"), "8");
+    EXPECT_EQ(prefs().getInt("ASSISTED_14en"), 4200);
+    EXPECT_EQ(prefs().getInt("ASSISTED_LEVEL77en"), 8);
+    EXPECT_EQ(prefs().getInt("14en"), 9000) << "the unassisted best is untouched";
+    EXPECT_EQ(prefs().getInt("LEVEL77en"), 15);
+    EXPECT_FALSE(reported("Score")) << ::testing::PrintToString(services->calls);
+    EXPECT_FALSE(reported(" 4200"));
+    EXPECT_FALSE(reported(" 9000"));
+    GamePref::saveAssistedGame(false);
+    show(100, 3);
+    EXPECT_FALSE(find("Canvas/Headline/Assisted")->activeInHierarchy());
+    EXPECT_EQ(text("Canvas/BestPoints/Value"), "9000");
+    EXPECT_TRUE(reported(" 9000"));
+}
+
 TEST_F(CanvasFinishTest, TopicTilesShowTheBestOfEachTopic) {
     GamePref::saveGameMode(3);
     GamePref::saveBestScore(1234);

@@ -433,6 +433,95 @@ TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
 
 namespace {
 
+// The player's clocks: longer ones, or none at all, chosen in the settings before the game starts.
+class CanvasGameAssistTest : public CanvasGameTest {
+protected:
+    void SetUp() override {}  // each case starts its own game
+    void startWith(int32_t questionTime, int32_t gameTime) {
+        if (eng) CanvasGameTest::TearDown();
+        EngineFixture::SetUp();
+        Logs::isDebug = false;
+        DataBaseAccess::reset();
+        GameServicesClient::reset();
+        prefs().setString("IDIOMA", "en");
+        prefs().setInt("assist_question_time", questionTime);
+        prefs().setInt("assist_game_time", gameTime);
+        SceneManagerZorvan::goToScene(7);
+        frames(2);
+        game = comp<CanvasGame>("Canvas");
+        ASSERT_NE(game, nullptr);
+    }
+    void TearDown() override {
+        if (eng) CanvasGameTest::TearDown();
+    }
+    std::string shown(const std::string& path) { return comp<engine::Text>(path)->text; }
+};
+
+TEST_F(CanvasGameAssistTest, LongerClocksRunTheirLengthAndNoClockNeverRunsOut) {
+    struct Case {
+        int32_t questionTime, gameTime;
+        int questionLength, gameLength;  // 0: off
+        bool assisted;
+    } cases[] = {{5, 200, 5, 200, false}, {10, 200, 10, 200, true}, {20, 400, 20, 400, true},
+                 {0, 200, 0, 200, true},  {5, 0, 5, 0, true},       {0, 0, 0, 0, true}};
+    for (const Case& c : cases) {
+        startWith(c.questionTime, c.gameTime);
+        SCOPED_TRACE(std::to_string(c.questionTime) + "/" + std::to_string(c.gameTime));
+        EXPECT_EQ(GamePref::isAssistedGame(), c.assisted);
+        EXPECT_EQ(game->timerPregunta->isOff, c.questionLength == 0);
+        EXPECT_EQ(game->timer->isOff, c.gameLength == 0);
+        if (c.questionLength) {
+            EXPECT_EQ(game->timerPregunta->timeSeconds, c.questionLength);
+        }
+        if (c.gameLength) {
+            EXPECT_EQ(game->timer->timeSeconds, c.gameLength);
+        }
+        const std::string question = game->textQuestion->text;
+        // A clock that is off says so, its unit and its joker gone; the others count.
+        eng->runSeconds(1.5);
+        EXPECT_EQ(shown("Canvas/QuestionTimer/TimeText") == "Off", c.questionLength == 0);
+        EXPECT_EQ(find("Canvas/QuestionTimer/Unit")->activeSelf(), c.questionLength != 0);
+        EXPECT_EQ(shown("Canvas/TopBar/Clock/TimeText") == "Off", c.gameLength == 0);
+        if (c.gameLength) {
+            EXPECT_EQ(shown("Canvas/TopBar/Clock/TimeText"), std::to_string(c.gameLength - 2));
+        }
+        CoinsHelper::saveCoins(100);
+        frames(1);
+        EXPECT_EQ(game->canBuyMoreTimePregunta(), c.questionLength != 0);
+        EXPECT_EQ(game->canBuyMoreTimeGeneral(), c.gameLength != 0);
+        if (c.questionLength == 0 && c.gameLength == 0) {
+            // Nobody answers for 300 seconds: the same question, no fall, no time over.
+            eng->runSeconds(300);
+            EXPECT_EQ(game->textQuestion->text, question);
+            EXPECT_EQ(level(), 1);
+            EXPECT_FALSE(game->imageTime->activeSelf());
+            EXPECT_FALSE(game->timer->isTimeFinish);
+            EXPECT_EQ(eng->sceneName(), "GameScene");
+            EXPECT_EQ(game->timer->getSecondsToFinish(), 301) << "the game's seconds still count";
+        }
+    }
+}
+
+// Past 200 seconds a longer or absent game clock makes a first right answer worth 0, never less.
+TEST_F(CanvasGameAssistTest, PointsFollowTheGameSecondsAndNeverGoBelowZero) {
+    for (int32_t gameTime : {400, 0}) {
+        startWith(5, gameTime);
+        eng->runSeconds(0.5);
+        answer(true);
+        const int early = GamePref::getPoints();
+        EXPECT_GE(early, 985);
+        EXPECT_LE(early, 1000);
+        // 250 game seconds on: 1000 - 5 x 250 would be -250.
+        if (gameTime)
+            game->timer->upTime(-250);
+        else
+            for (int i = 0; i < 250 * 60; ++i) game->timer->update();
+        answer(true);
+        EXPECT_EQ(level(), 3);
+        EXPECT_EQ(GamePref::getPoints(), early) << gameTime;
+    }
+}
+
 // The game screen as a player sees it: drawn offscreen, pixels read back, pictures kept for review.
 class CanvasGamePictures : public CanvasGameTest {
 protected:
