@@ -6,6 +6,7 @@
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DialogReview.h"
+#include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -73,6 +74,8 @@ engine::Task CanvasFinish::celebrate() {
         if (!celebration) co_return;
         stars->children()[i]->setActive(true);
     }
+    co_await engine::wait(0.4);  // the last star has settled
+    if (celebration) context().captureShown(*celebration);
 }
 
 std::string CanvasFinish::headlineText(int32_t score, int32_t level, int32_t bestBefore) {
@@ -111,7 +114,8 @@ void CanvasFinish::onEnable() {
     // A game that cleared nothing says so, rather than "level 0".
     if (textActualLevel) textActualLevel->setText(level <= 0 ? "-" : std::to_string(level));
     if (textTip) {
-        std::string tip = level < 3 ? Idioma::getText("tip_try") : "";
+        // A new best is no bad game, however short: the stars say it all there.
+        std::string tip = level < 3 && !celebrates(score, level, bestBefore) ? Idioma::getText("tip_try") : "";
         if (daily) {
             tip = Idioma::getText("daily_streak");
             if (auto at = tip.find("{n}"); at != std::string::npos)
@@ -124,6 +128,8 @@ void CanvasFinish::onEnable() {
     if (textBestScore) textBestScore->setText(std::to_string(GamePref::getBestScore()));
     if (textBestLevel) textBestLevel->setText(std::to_string(GamePref::getBestLevel()));
     if (!daily) PlayGames::reportScore(GamePref::getBestScore());
+    // The game's writes folded into the store: the journal stays small, and a full disk shows now.
+    Prefs::checkpoint();
     if (score < 2) {
         if (paquetCoin) paquetCoin->setActive(false);
         if (textCoins) textCoins->setText("+0");
