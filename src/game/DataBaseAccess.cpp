@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "common/GameContext.h"
@@ -22,6 +23,7 @@
 #include "engine/io/Package.h"
 #include "engine/io/Zip.h"
 #include "engine/platform/Services.h"
+#include "game/FreshQuestions.h"
 #include "game/GamePref.h"
 #include "game/preguntes.h"
 #include "i18n/Idioma.h"
@@ -275,6 +277,8 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    lastRowid_ = 0;
+    acceptedDraws_ = 0;
     topicSource() = engine::random::makeGenerator();
     closePack();
 }
@@ -364,6 +368,7 @@ struct OpenPack {
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
     std::map<std::string, std::vector<int64_t>> ids;
+    std::string freshChecked;  // the pack whose question set the fresh-questions record was checked against
 };
 
 OpenPack& DataBaseAccess::openPack() {
@@ -503,10 +508,14 @@ void setAside(const std::string& path, const std::string& why) {
 
 void DataBaseAccess::GetQuestion(int nivell) {
     bool reinstalled = false;
+    std::set<int64_t> tried;  // rows of this draw whose right answer this game has shown already
     for (int draw = 1;; ++draw) {
         clearRespostes(nivell);
         std::string solucio;
         std::string path;
+        std::string packName;
+        int64_t rowid = 0;
+        bool fresh = false;
         try {
             deleteDB();
             OpenPack& pack = openPack();
@@ -533,6 +542,7 @@ void DataBaseAccess::GetQuestion(int nivell) {
                 pack.language = language;
                 pack.name = name;
                 pack.connection = std::move(connection);
+                pack.freshChecked.clear();
             }
             int tema = GamePref::getGameMode();
             if (tema == GamePref::TEMA_ALL) tema = std::uniform_int_distribution<int>(1, 6)(rnd());
@@ -549,7 +559,16 @@ void DataBaseAccess::GetQuestion(int nivell) {
                         .first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
-            auto row = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
+            // With fresh questions on, the ones this installation has not been asked come first.
+            fresh = FreshQuestions::enabled();
+            if (fresh && pack.freshChecked != pack.name) {
+                FreshQuestions::usePack(pack.name, pack.connection->ids("select rowid from " + TAULA));
+                pack.freshChecked = pack.name;
+            }
+            rowid = fresh ? FreshQuestions::pick(pack.name, ids, tried, rnd())
+                          : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            packName = pack.name;
+            auto row = pack.connection->row(rowid);
             if (!row) throw std::runtime_error("no question matches: " + query);
             solucio = row->solucio;
             preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
@@ -572,8 +591,12 @@ void DataBaseAccess::GetQuestion(int nivell) {
         }
         if (std::find(respostes.begin(), respostes.end(), solucio) == respostes.end()) {
             respostes.push_back(solucio);
+            lastRowid_ = rowid;
+            ++acceptedDraws_;
+            if (fresh) FreshQuestions::markAsked(packName, rowid);
             return;
         }
+        tried.insert(rowid);
         if (draw >= MAX_DRAWS) {
             engine::log::warn("GetQuestion: every right answer drawn for level " + std::to_string(nivell) +
                               " was asked already; after " + std::to_string(MAX_DRAWS) + " draws the last one is kept");

@@ -83,6 +83,10 @@ public:
     static inline std::vector<std::string> respostes;
 
     static void GetQuestion(int nivell);
+    // The pack row id of the question the last draw accepted (0 before any).
+    static int64_t lastRowid() { return lastRowid_; }
+    // Draws accepted since the process started (or the last reset).
+    static uint64_t acceptedDraws() { return acceptedDraws_; }
 
     static std::string getPreguntaActual();
     static std::string getPreguntaActual2();
@@ -124,4 +128,6 @@ private:
     static std::unique_ptr<Connection> connect(const std::string& name);
     static struct OpenPack& openPack();
     static std::mt19937& rnd();
+    static inline int64_t lastRowid_ = 0;
+    static inline uint64_t acceptedDraws_ = 0;
 };
