@@ -79,7 +79,8 @@ Bytes DesCbc::decrypt(const Bytes& cipher) const {
     bool padded = pad >= 1 && pad <= kBlock;
     for (size_t i = 0; padded && i < pad; ++i) padded = out[out.size() - 1 - i] == pad;
     if (!padded) throw std::runtime_error("DES-CBC: invalid PKCS #7 padding (wrong key or damaged data)");
-    out.resize(out.size() - pad);
+    // erase, not resize: in the sanitizer build GCC warns of resize's growing path, which a shrink never takes.
+    out.erase(out.end() - pad, out.end());
     return out;
 }
 

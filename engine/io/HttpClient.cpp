@@ -52,12 +52,23 @@ HttpResponse connectionError(std::string error) {
 
 // libcurl is opened on the first request that needs it: a start that fetches nothing never maps it
 // and its two dozen libraries.
-#define LUMETTO_CURL_FUNCTIONS(X)                                                                            \
-    X(curl_global_init)                                                                                      \
-    X(curl_easy_init)                                                                                        \
-    X(curl_easy_setopt) X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_easy_perform) X(curl_easy_cleanup) \
-        X(curl_multi_init) X(curl_multi_cleanup) X(curl_multi_add_handle) X(curl_multi_remove_handle)        \
-            X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_poll)
+// clang-format off: one function a line (clang-format reflows this list differently on each pass)
+#define LUMETTO_CURL_FUNCTIONS(X) \
+    X(curl_global_init)           \
+    X(curl_easy_init)             \
+    X(curl_easy_setopt)           \
+    X(curl_easy_getinfo)          \
+    X(curl_easy_strerror)         \
+    X(curl_easy_perform)          \
+    X(curl_easy_cleanup)          \
+    X(curl_multi_init)            \
+    X(curl_multi_cleanup)         \
+    X(curl_multi_add_handle)      \
+    X(curl_multi_remove_handle)   \
+    X(curl_multi_perform)         \
+    X(curl_multi_info_read)       \
+    X(curl_multi_poll)
+// clang-format on
 
 struct Curl {
     static constexpr const char* kFeature = "http";

@@ -1,15 +1,12 @@
 #include "engine/timing/Task.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
-Scheduler* g_current = nullptr;
-
 std::string describe(const std::exception_ptr& e) {
     try {
         std::rethrow_exception(e);
@@ -36,21 +33,22 @@ TaskState::~TaskState() {
     if (handle && !running) handle.destroy();
 }
 
-Scheduler::Scheduler() : previous_(g_current) { g_current = this; }
-Scheduler::~Scheduler() {
-    killAll();
-    if (g_current == this) g_current = previous_;
-}
+Scheduler::~Scheduler() { killAll(); }
 
-Scheduler& Scheduler::current() {
-    if (!g_current) throw std::logic_error("no scheduler: timed sequences need a running engine");
-    return *g_current;
+void detail::SuspendWith::await_suspend(Task::Handle h) {
+    TaskState* s = h.promise().state;
+    const Scheduler& clock = *s->scheduler;
+    w.frame = clock.frame();
+    if (w.kind == WaitState::Kind::Seconds) w.since = clock.now();
+    s->wait = std::move(w);
+    s->leaf = h;
 }
 
 TaskHandle Scheduler::start(Task task, std::string owner) {
     auto t = std::make_shared<TaskState>();
     t->handle = task.release();
     t->owner = std::move(owner);
+    t->scheduler = this;
     if (!t->handle) return t;
     t->handle.promise().state = t.get();
     tasks_.push_back(t);
@@ -59,14 +57,11 @@ TaskHandle Scheduler::start(Task task, std::string owner) {
 }
 
 bool Scheduler::resume(const TaskHandle& t) {
-    Scheduler* saved = g_current;
-    g_current = this;
     t->running = true;
     t->wait = {};
     Task::Handle next = std::exchange(t->leaf, {});
     (next ? next : t->handle).resume();
     t->running = false;
-    g_current = saved;
     if (t->cancelled || t->handle.done()) {
         if (t->handle.done() && t->handle.promise().error)
             log::error("timed sequence" + (t->owner.empty() ? std::string() : " of " + t->owner) +

@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class Scheduler;
 struct TaskState;
 
 // What a suspended sequence waits for.
@@ -87,7 +88,8 @@ struct TaskState {
     Task::Handle handle;  // the outermost sequence
     Task::Handle leaf;    // the innermost sequence, the one that waits
     WaitState wait;
-    std::string owner;  // "Type on object path", for the log
+    std::string owner;               // "Type on object path", for the log
+    Scheduler* scheduler = nullptr;  // the one that runs it: its waits count on this clock
     bool running = false;
     bool cancelled = false;
     bool done() const { return !handle || handle.done(); }
@@ -96,12 +98,14 @@ struct TaskState {
 };
 using TaskHandle = std::shared_ptr<TaskState>;
 
-// Resumes sequences whose wait has passed. One per engine; the current one serves the awaiters.
+// Resumes sequences whose wait has passed. One per engine; a wait counts on the clock of the
+// scheduler running the sequence that awaits it.
 class Scheduler {
 public:
-    Scheduler();
+    Scheduler() = default;
     ~Scheduler();
-    static Scheduler& current();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     void setClock(Ticks gameTime, uint64_t frame) {
         now_ = gameTime;
@@ -121,18 +125,14 @@ private:
     std::vector<TaskHandle> tasks_;
     Ticks now_ = 0;
     uint64_t frame_ = 0;
-    Scheduler* previous_ = nullptr;
 };
 
 namespace detail {
 struct SuspendWith {
     WaitState w;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Task::Handle h) {
-        TaskState* s = h.promise().state;
-        s->wait = std::move(w);
-        s->leaf = h;
-    }
+    // The wait starts when it is awaited, on the clock of the sequence awaiting it.
+    void await_suspend(Task::Handle h);
     void await_resume() const noexcept {}
 };
 }  // namespace detail
@@ -141,16 +141,13 @@ struct SuspendWith {
 inline detail::SuspendWith wait(double seconds) {
     WaitState w;
     w.kind = WaitState::Kind::Seconds;
-    w.since = Scheduler::current().now();
     w.length = toTicks(seconds);
-    w.frame = Scheduler::current().frame();
     return {std::move(w)};
 }
 
 inline detail::SuspendWith nextFrame() {
     WaitState w;
     w.kind = WaitState::Kind::Frame;
-    w.frame = Scheduler::current().frame();
     return {std::move(w)};
 }
 
@@ -159,7 +156,6 @@ inline detail::SuspendWith waitSignal(std::shared_ptr<const bool> signal) {
     WaitState w;
     w.kind = WaitState::Kind::Signal;
     w.signal = std::move(signal);
-    w.frame = Scheduler::current().frame();
     return {std::move(w)};
 }
 

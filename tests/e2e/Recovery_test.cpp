@@ -367,7 +367,9 @@ TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
             EXPECT_LT(coins, 1) << "coins without the flag";
         // An absent balance (killed before the first-run grant) holds nothing.
         const long long held = std::max(0LL, coins) + inFlight;
-        if (i >= 12) EXPECT_GE(held, total) << "coins lost by a kill";
+        if (i >= 12) {
+            EXPECT_GE(held, total) << "coins lost by a kill";
+        }
         total = held;
     }
     EXPECT_GT(kills, 12) << "most runs were still going when killed";

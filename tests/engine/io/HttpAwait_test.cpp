@@ -115,7 +115,9 @@ TEST_F(HttpAwaitTest, EndingTheSequenceMidWaitCancelsTheRequest) {
         EXPECT_EQ(eng->http().pending(), 0u);
         released = true;
         frames(3);
-        if (f) EXPECT_TRUE(f->answers.empty());
+        if (f) {
+            EXPECT_TRUE(f->answers.empty());
+        }
         EXPECT_EQ(eng->scheduler().pending(), 0u);
     }
 }

@@ -40,7 +40,9 @@ void writeRaw(const fs::path& path, const std::vector<RawEntry>& entries) {
         zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
         const zip_int64_t i = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
         ASSERT_GE(i, 0) << e.name << ": " << zip_strerror(za);
-        if (e.stored) ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0), 0);
+        if (e.stored) {
+            ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(i), ZIP_CM_STORE, 0), 0);
+        }
         if (e.mode) zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, e.mode << 16);
     }
     ASSERT_EQ(zip_close(za), 0);

@@ -85,7 +85,9 @@ TEST_F(TaskTest, ASequenceThatEndsItsOwnObjectBeforeItsFirstWaitNeverResumes) {
         e->destroy = destroy;
         e->startCoroutine(e->run());
         frames(1);
-        if (keep) EXPECT_EQ(keep->after, 0);
+        if (keep) {
+            EXPECT_EQ(keep->after, 0);
+        }
         EXPECT_EQ(eng->scheduler().pending(), 0u);
         if (!destroy) {
             find("E")->setActive(true);
@@ -170,6 +172,27 @@ TEST_F(ComposedTaskTest, EndingTheOuterSequenceEndsTheOneItAwaits) {
     EXPECT_EQ(eng->scheduler().pending(), 0u);
     frames(30);
     EXPECT_TRUE(logLines(log::Level::Error).empty());
+}
+
+// A wait made before it is awaited (kept, or made by other code) starts when the sequence awaits it,
+// on the clock of the scheduler running that sequence - not on whichever scheduler was made last.
+Task awaitKept(detail::SuspendWith w, bool& resumed) {
+    co_await w;
+    resumed = true;
+}
+
+TEST(SchedulerClock, AWaitCountsOnTheClockOfTheSequenceAwaitingIt) {
+    Scheduler running, later;  // `later` was made last: it is not the one running the sequence
+    running.setClock(toTicks(100.0), 100);
+    later.setClock(0, 0);
+    bool resumed = false;
+    running.start(awaitKept(wait(1.0), resumed));
+    running.setClock(toTicks(100.5), 101);
+    running.step();
+    EXPECT_FALSE(resumed) << "half the wait has passed on its own clock";
+    running.setClock(toTicks(101.0), 102);
+    running.step();
+    EXPECT_TRUE(resumed);
 }
 
 }  // namespace

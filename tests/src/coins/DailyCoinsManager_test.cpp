@@ -229,7 +229,9 @@ TEST_F(DailyCoinsTest, AStoredDayWithWhiteSpaceIsThatDayAndAValueOutsideTheDates
         showScreen();
         hideScreen();
         EXPECT_EQ(CoinsHelper::getCoins(), c.coins);
-        if (c.coins == 110) EXPECT_EQ(prefs().getString("dailyCoins"), std::to_string(today));
+        if (c.coins == 110) {
+            EXPECT_EQ(prefs().getString("dailyCoins"), std::to_string(today));
+        }
     }
 }
 
