@@ -1,5 +1,5 @@
-// A whole question draw against the bare SQLite query it is built on (a fresh connection, the draw's
-// SELECT), on packs of 600, 10,000 and 100,000 rows; bench/run prints DrawN_Question as a ratio to
+// A whole question draw against a bare SQLite read of one such row (by rowid, on an open connection),
+// on packs of 600, 10,000 and 100,000 rows; bench/run prints DrawN_Question as a ratio to
 // DrawN_Baseline of the same pack.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -101,29 +101,45 @@ std::string use(int rows) {
     throw std::logic_error("no pack of " + std::to_string(rows) + " rows");
 }
 
-// Baseline: open, run the draw's SELECT, read the four columns the draw uses, close.
+// Baseline: on a connection kept open, as the game keeps its pack's, a prepared read of one row by
+// its rowid (drawn from those the level's query matches) and the four columns the draw uses.
 struct BareQuery {
-    std::string path;
-    std::vector<std::string> queries;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* byId = nullptr;
+    std::vector<int64_t> ids;
     size_t next = 0;
-    explicit BareQuery(int rows) : path(use(rows)) {
-        for (int level = 1; level <= 21; ++level) queries.push_back(DataBaseAccess::getQuery(level, kMode));
-    }
-    bool operator()() {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, queries[next++ % queries.size()].c_str(), -1, &st, nullptr);
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        if (found) {
-            // What the draw reads: solucio, dificultat, pregunta, resposta1.
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 5));
-            benchmark::DoNotOptimize(sqlite3_column_int(st, 3));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 4));
-            benchmark::DoNotOptimize(sqlite3_column_text(st, 6));
+    explicit BareQuery(int rows) {
+        sqlite3_open_v2(use(rows).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        for (int level = 1; level <= 21; ++level) {
+            const std::string q = DataBaseAccess::getQuery(level, kMode);
+            const std::string where = q.substr(q.find(" from "), q.find(" ORDER BY") - q.find(" from "));
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, ("select rowid" + where + " limit 1").c_str(), -1, &st, nullptr);
+            if (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+            sqlite3_finalize(st);
         }
-        sqlite3_finalize(st);
+        const std::string table = DataBaseAccess::TAULA;
+        sqlite3_prepare_v2(
+            db, ("select solucio, dificultat, pregunta, resposta1 from " + table + " where rowid = ?1").c_str(), -1,
+            &byId, nullptr);
+    }
+    ~BareQuery() {
+        sqlite3_finalize(byId);
         sqlite3_close(db);
+    }
+    BareQuery(const BareQuery&) = delete;
+    BareQuery& operator=(const BareQuery&) = delete;
+    bool operator()() {
+        if (ids.empty()) return false;
+        sqlite3_bind_int64(byId, 1, ids[next++ % ids.size()]);
+        const bool found = sqlite3_step(byId) == SQLITE_ROW;
+        if (found) {
+            benchmark::DoNotOptimize(sqlite3_column_text(byId, 0));
+            benchmark::DoNotOptimize(sqlite3_column_int(byId, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text(byId, 2));
+            benchmark::DoNotOptimize(sqlite3_column_text(byId, 3));
+        }
+        sqlite3_reset(byId);
         return found;
     }
 };

@@ -1,6 +1,8 @@
 // The player as a program against bare SDL programs on the same machine: start-up to the first
-// frame saved as PNG, peak memory in play, and CPU of a window in the game screen under X (run by
-// bench/run, which starts Xvfb). Times and sizes are reported as values; bench/run prints ratios.
+// frame saved as PNG (with a used and a fresh data folder), the first frame of a window, peak
+// memory in play (drawing nothing, drawing every frame headless, and in a window), and CPU of a
+// window in the game screen under X (run by bench/run, which starts Xvfb). Times and sizes are
+// reported as values; bench/run prints ratios.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -169,6 +171,56 @@ void StartUp_FirstPng(benchmark::State& state) {
 }
 BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
+// A first start: a fresh data folder each time, so the question pack is installed and the art
+// rasterised, to the first scene's picture.
+void StartUp_FreshData(benchmark::State& state) {
+    BenchDir dir("fresh");
+    const std::string data = (dir.path / "data").string(), shots = (dir.path / "shots").string();
+    for (auto _ : state) {
+        fs::remove_all(data);
+        fs::remove_all(shots);
+        const Child c = run({LUMETTO_PLAYER, "--headless", "--package", LUMETTO_PACKAGE, "--data-dir", data,
+                             "--screenshot-dir", shots, "--seconds", "0.55"});
+        if (c.status != 0 || fs::is_empty(shots)) state.SkipWithError("the player drew no picture");
+        state.SetIterationTime(c.seconds);
+    }
+}
+BENCHMARK(StartUp_FreshData)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// A window under X, through env so that both programs start the same way: SDL on the X display and
+// the audio device the desktop would give (not the benchmarks' dummy one).
+std::vector<std::string> inWindow(std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/env", "-u", "SDL_AUDIODRIVER", "SDL_VIDEODRIVER=x11"});
+    return args;
+}
+
+// Baseline: a bare program that opens the cheapest window of the size, shows one frame and quits.
+void FirstFrame_Baseline(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    for (auto _ : state) {
+        const Child c = run(inWindow({LUMETTO_BARE_SDL, "first-frame"}));
+        if (c.status != 0) state.SkipWithError("the bare program failed");
+        state.SetIterationTime(c.seconds);
+    }
+}
+BENCHMARK(FirstFrame_Baseline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// The player in a window (a used data folder), its first frame shown, and out.
+void FirstFrame_Window(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    BenchDir dir("first-frame");
+    const std::vector<std::string> args =
+        inWindow({LUMETTO_PLAYER, "--package", LUMETTO_PACKAGE, "--data-dir", (dir.path / "data").string(),
+                  "--window-size", "540x960", "--frames", "1"});
+    run(args);  // the first start installs the question pack
+    for (auto _ : state) {
+        const Child c = run(args);
+        if (c.status != 0) state.SkipWithError("the player failed");
+        state.SetIterationTime(c.seconds);
+    }
+}
+BENCHMARK(FirstFrame_Window)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
 // Peak memory of the bare program, and of the player through a whole game.
 void Rss_Baseline(benchmark::State& state) {
     BenchDir dir("bare-rss");
@@ -190,6 +242,49 @@ void Rss_InPlay(benchmark::State& state) {
     report(state, double(kb), "KB");
 }
 BENCHMARK(Rss_InPlay)->Iterations(3);
+
+// A whole game drawn every frame, headless, as a window would draw it.
+void Rss_DrawingHeadless(benchmark::State& state) {
+    BenchDir dir("rss-drawing");
+    long kb = 0;
+    for (auto _ : state) {
+        const Child c = run({LUMETTO_PLAYER, "--headless", "--draw-every-frame", "--package", LUMETTO_PACKAGE,
+                             "--data-dir", (dir.path / "data").string(), "--autoplay", "1", "--seed", "1"});
+        if (c.status != 0) state.SkipWithError("the player failed");
+        kb = c.maxRssKb;
+    }
+    report(state, double(kb), "KB");
+}
+BENCHMARK(Rss_DrawingHeadless)->Iterations(1);
+
+// Peak memory in a window: the bare window program against the player's start screen and the first
+// seconds of a game by autoplay (a whole game in a window takes its 200 s of real time).
+void RssWindow_Baseline(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    long kb = 0;
+    for (auto _ : state) {
+        const Child c = run(inWindow({LUMETTO_BARE_SDL, "window", "2"}));
+        if (c.status != 0) state.SkipWithError("the bare program failed");
+        kb = c.maxRssKb;
+    }
+    report(state, double(kb), "KB");
+}
+BENCHMARK(RssWindow_Baseline)->Iterations(3);
+
+void RssWindow_InPlay(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) return state.SkipWithError("no X display (bench/run starts Xvfb)");
+    BenchDir dir("rss-window");
+    long kb = 0;
+    for (auto _ : state) {
+        const Child c =
+            run(inWindow({LUMETTO_PLAYER, "--package", LUMETTO_PACKAGE, "--data-dir", (dir.path / "data").string(),
+                          "--window-size", "540x960", "--autoplay", "1", "--seed", "1", "--seconds", "12"}));
+        if (c.status != 0) state.SkipWithError("the player failed");
+        kb = c.maxRssKb;
+    }
+    report(state, double(kb), "KB");
+}
+BENCHMARK(RssWindow_InPlay)->Iterations(1);
 
 double cpuSeconds() {
     rusage ru{};

@@ -28,6 +28,7 @@ std::string playerUsage() {
            "  --data-dir DIR          the app's private storage (default $XDG_DATA_HOME/lumetto or "
            "~/.local/share/lumetto)\n"
            "  --headless              no window: draw offscreen, run on the manual clock\n"
+           "  --draw-every-frame      headless, draw every frame as a window does (not only those saved)\n"
            "  --autoplay N            play N games as a player would, then quit\n"
            "  --mode M                the topic autoplay chooses, 1 to 7 (default 7)\n"
            "  --accuracy P            the share of right answers autoplay gives, 0 to 1 (default 0.8)\n"
@@ -91,6 +92,8 @@ std::optional<PlayerOptions> parsePlayerOptions(const std::vector<std::string>& 
             o.version = true;
         else if (a == "--headless")
             o.headless = true;
+        else if (a == "--draw-every-frame")
+            o.drawEveryFrame = true;
         else if (a == "--data-dir") {
             if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
         } else if (a == "--package") {
@@ -300,7 +303,7 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     } else if (!opt.headless) {
         cfg.width = cfg.height = 0;  // the window picks a size that fits its screen
     }
-    cfg.drawEveryFrame = !opt.headless;
+    cfg.drawEveryFrame = !opt.headless || opt.drawEveryFrame;
     cfg.audioDevice = !opt.headless;
     if (!opt.headless) cfg.clock = std::make_unique<engine::RealClock>();
     auto services = std::make_unique<engine::Services>();

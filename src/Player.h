@@ -11,6 +11,7 @@ struct PlayerOptions {
     std::string dataDir;
     std::string packagePath;
     bool headless = false;
+    bool drawEveryFrame = false;  // headless: draw every frame as a window does, not only the saved ones
     int autoplay = 0;
     int mode = 7;
     double accuracy = 0.8;

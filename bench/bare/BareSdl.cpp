@@ -2,6 +2,7 @@
 //   lumetto-bare-sdl png FILE       start, draw one 540 x 960 frame, save it as PNG, quit
 //   lumetto-bare-sdl window SECONDS the cheapest SDL window of that size (its surface, no GL),
 //                                   cleared and shown 60 times a second
+//   lumetto-bare-sdl first-frame    that window, its first frame shown, quit
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -51,11 +52,28 @@ int window(double seconds) {
     return 0;
 }
 
+int firstFrame() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW, kH, 0);
+    SDL_Surface* s = w ? SDL_GetWindowSurface(w) : nullptr;
+    if (!s) return 1;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 30, 42, 90));
+    SDL_UpdateWindowSurface(w);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "png") == 0) return png(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "window") == 0) return window(std::atof(argv[2]));
-    std::fprintf(stderr, "usage: lumetto-bare-sdl png FILE | window SECONDS\n");
+    if (argc == 2 && std::strcmp(argv[1], "first-frame") == 0) return firstFrame();
+    std::fprintf(stderr, "usage: lumetto-bare-sdl png FILE | window SECONDS | first-frame\n");
     return 2;
 }

@@ -342,6 +342,8 @@ void Engine::frame() {
         writePendingCaptures();
         backend_->present(renderer_->damage());
     }
+    // The sound device takes tens of milliseconds to open: after the first frame is on screen.
+    if (time_.frameCount == 1) audio_->openDevice();
     if (scene_) scene_->flushDestroyed();
     applySleepTimeout();
     applySceneChange();

@@ -20,9 +20,13 @@ struct Audio::Mixer {
     LUMETTO_LIBRARY_API(LUMETTO_MIXER_FUNCTIONS)
 };
 
-Audio::Audio(const Package* package, bool enableDevice, const std::string& mixerLibrary) : package_(package) {
-    if (!enableDevice) return;
-    mix_ = loadLibraryApi<Mixer>(mixerLibrary);
+Audio::Audio(const Package* package, bool enableDevice, const std::string& mixerLibrary)
+    : package_(package), mixerLibrary_(mixerLibrary), wanted_(enableDevice) {}
+
+void Audio::openDevice() {
+    if (!wanted_) return;
+    wanted_ = false;
+    mix_ = loadLibraryApi<Mixer>(mixerLibrary_);
     if (!mix_) return;  // the loader said why; silent
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::warn(std::string("audio: no sound device, playing silently (") + SDL_GetError() + ")");
@@ -62,6 +66,7 @@ Mix_Chunk* Audio::load(const std::string& clip) {
 
 void Audio::play(const std::string& clip, float volume) {
     if (recordPlays) played.push_back(clip);
+    openDevice();
     if (!open_) return;
     if (Mix_Chunk* c = load(clip)) {
         mix_->Mix_VolumeChunk(c, int(volume * MIX_MAX_VOLUME));

@@ -10,7 +10,8 @@ namespace engine {
 class Package;
 
 // Sound effects through SDL2_mixer, which is loaded with the device. Without an audio device or
-// without the library it stays silent.
+// without the library it stays silent. The device is opened by openDevice (the engine calls it
+// once the first frame is shown: opening it takes tens of milliseconds) or by the first sound.
 class Audio {
 public:
     explicit Audio(const Package* package, bool enableDevice,
@@ -18,6 +19,8 @@ public:
     ~Audio();
     void play(const std::string& clip, float volume);
     void stopAll();
+    // Opens the device when enabled and not tried yet; a failed try is not repeated.
+    void openDevice();
     bool hasDevice() const { return open_; }
     // Tests: every clip asked for, in order. Off in the game, where it would grow without end.
     bool recordPlays = false;
@@ -27,6 +30,8 @@ private:
     struct Mixer;
     Mix_Chunk* load(const std::string& clip);
     const Package* package_;
+    std::string mixerLibrary_;
+    bool wanted_ = false;  // enabled and not tried yet
     const Mixer* mix_ = nullptr;
     bool open_ = false;
     std::map<std::string, Mix_Chunk*> chunks_;

@@ -14,17 +14,21 @@ TEST(Audio, ClipsPlayedAreRecordedOnlyWhenATestAsks) {
     EXPECT_EQ(audio.played, std::vector<std::string>{"assets/sounds/wrong.wav"});
 }
 
-// Without SDL2_mixer the game runs on in silence, with one line saying why.
+// Without SDL2_mixer the game runs on in silence, with one line saying why. The device is looked
+// for only when first wanted (not while the first frame waits), and once.
 TEST(Audio, WithoutTheMixerLibraryItPlaysSilently) {
     std::vector<std::string> lines;
     auto previous = engine::log::setSink([&](engine::log::Level, const std::string& t) { lines.push_back(t); });
     {
         engine::Audio audio(nullptr, true, "libSDL2_mixer-absent.so.9");
+        EXPECT_TRUE(lines.empty()) << "the device is not opened with the engine";
         EXPECT_FALSE(audio.hasDevice());
         audio.recordPlays = true;
         audio.play("assets/sounds/correct.wav", 1.f);
+        audio.openDevice();
+        audio.play("assets/sounds/correct.wav", 1.f);
         audio.stopAll();
-        EXPECT_EQ(audio.played.size(), 1u);
+        EXPECT_EQ(audio.played.size(), 2u);
     }
     engine::log::setSink(previous);
     ASSERT_EQ(lines.size(), 1u);

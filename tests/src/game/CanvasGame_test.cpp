@@ -470,15 +470,21 @@ TEST_F(CanvasGameAssistTest, LongerClocksRunTheirLengthAndNoClockNeverRunsOut) {
         EXPECT_EQ(GamePref::isAssistedGame(), c.assisted);
         EXPECT_EQ(game->timerPregunta->isOff, c.questionLength == 0);
         EXPECT_EQ(game->timer->isOff, c.gameLength == 0);
-        if (c.questionLength) EXPECT_EQ(game->timerPregunta->timeSeconds, c.questionLength);
-        if (c.gameLength) EXPECT_EQ(game->timer->timeSeconds, c.gameLength);
+        if (c.questionLength) {
+            EXPECT_EQ(game->timerPregunta->timeSeconds, c.questionLength);
+        }
+        if (c.gameLength) {
+            EXPECT_EQ(game->timer->timeSeconds, c.gameLength);
+        }
         const std::string question = game->textQuestion->text;
         // A clock that is off says so, its unit and its joker gone; the others count.
         eng->runSeconds(1.5);
         EXPECT_EQ(shown("Canvas/QuestionTimer/TimeText") == "Off", c.questionLength == 0);
         EXPECT_EQ(find("Canvas/QuestionTimer/Unit")->activeSelf(), c.questionLength != 0);
         EXPECT_EQ(shown("Canvas/TopBar/Clock/TimeText") == "Off", c.gameLength == 0);
-        if (c.gameLength) EXPECT_EQ(shown("Canvas/TopBar/Clock/TimeText"), std::to_string(c.gameLength - 2));
+        if (c.gameLength) {
+            EXPECT_EQ(shown("Canvas/TopBar/Clock/TimeText"), std::to_string(c.gameLength - 2));
+        }
         CoinsHelper::saveCoins(100);
         frames(1);
         EXPECT_EQ(game->canBuyMoreTimePregunta(), c.questionLength != 0);
