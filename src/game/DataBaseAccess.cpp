@@ -277,7 +277,7 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
-    lastRowid_ = 0;
+    lastRowId = 0;
     acceptedDraws_ = 0;
     topicSource() = engine::random::makeGenerator();
     closePack();
@@ -515,7 +515,7 @@ void DataBaseAccess::GetQuestion(int nivell) {
         std::string path;
         std::string packName;
         int64_t rowid = 0;
-        bool fresh = false;
+        int drawnTema = 0;
         try {
             deleteDB();
             OpenPack& pack = openPack();
@@ -559,16 +559,19 @@ void DataBaseAccess::GetQuestion(int nivell) {
                         .first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
-            // With fresh questions on, the ones this installation has not been asked come first.
-            fresh = FreshQuestions::enabled();
-            if (fresh && pack.freshChecked != pack.name) {
+            const bool fixed = nivell >= 1 && size_t(nivell) <= fixedIds.size();
+            // With fresh questions on, the ones this installation has been asked least come first; the
+            // daily ladder's fixed questions count as asked all the same.
+            if (FreshQuestions::enabled() && pack.freshChecked != pack.name) {
                 FreshQuestions::usePack(pack.name, pack.connection->ids("select rowid from " + TAULA));
                 pack.freshChecked = pack.name;
             }
-            rowid = fresh ? FreshQuestions::pick(pack.name, ids, tried, rnd())
-                          : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            rowid = fixed                       ? fixedIds[size_t(nivell) - 1]
+                    : FreshQuestions::enabled() ? FreshQuestions::pick(pack.name, ids, tried, rnd())
+                                                : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
             packName = pack.name;
             auto row = pack.connection->row(rowid);
+            drawnTema = tema;
             if (!row) throw std::runtime_error("no question matches: " + query);
             solucio = row->solucio;
             preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
@@ -591,9 +594,10 @@ void DataBaseAccess::GetQuestion(int nivell) {
         }
         if (std::find(respostes.begin(), respostes.end(), solucio) == respostes.end()) {
             respostes.push_back(solucio);
-            lastRowid_ = rowid;
+            lastRowId = rowid;
+            lastTema = drawnTema;
             ++acceptedDraws_;
-            if (fresh) FreshQuestions::markAsked(packName, rowid);
+            if (FreshQuestions::enabled()) FreshQuestions::markAsked(packName, rowid);
             return;
         }
         tried.insert(rowid);

@@ -24,7 +24,7 @@ protected:
     }
     int64_t draw() {
         DataBaseAccess::GetQuestion(1);  // level 1: a new game each time, so no within-game repeat rule
-        return DataBaseAccess::lastRowid();
+        return DataBaseAccess::lastRowId;
     }
     // The rows asked, and how often.
     FreshQuestions::Record record(const std::string& pack = "EN") {
@@ -114,7 +114,7 @@ TEST_F(FreshQuestionsPlay, FiftyGamesAskNoQuestionTwiceUntilItsBandIsUsedUp) {
     auto hook = eng->addFrameHook([&] {
         if (DataBaseAccess::acceptedDraws() == seenDraws) return;
         seenDraws = DataBaseAccess::acceptedDraws();
-        drawn.push_back({DataBaseAccess::lastRowid(), GamePref::getNivell()});
+        drawn.push_back({DataBaseAccess::lastRowId, GamePref::getNivell()});
     });
     Autoplay play(*eng, 50, 1, 0.9);
     for (int i = 0; i < 50 * 260 * 60 && play.gamesPlayed() < 50; ++i) frames(1);
