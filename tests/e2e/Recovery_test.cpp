@@ -345,9 +345,8 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
         {"assets/scenes/MainScene.json", "", "no screen is open"},
         {"assets/scenes/MainScene.json", "{\"objects\": [", "no screen is open"},
     };
-    std::string error;
-    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
-    ASSERT_TRUE(reader) << error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+    ASSERT_TRUE(reader) << reader.error();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout + " '" + c.text + "'");
         fs::remove_all(data);
@@ -357,7 +356,7 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
             if (name != c.layout) entries.push_back({name, *reader->read(name)});
         if (!c.text.empty()) entries.push_back({c.layout, std::vector<uint8_t>(c.text.begin(), c.text.end())});
         const std::string package = (data / "changed.pak").string();
-        ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+        ASSERT_EQ(engine::writeZip(package, entries).error(), "");
         PlayerRun r = play(data / "d", "--autoplay 1 --seed 1 --system-language en", package);
         EXPECT_NE(exitCode(r.status), 0);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
