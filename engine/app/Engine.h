@@ -143,8 +143,6 @@ public:
     HttpClient& http() override { return *http_; }
     Services& services() override { return *services_; }
     Audio& audio() override { return *audio_; }
-    // What its scenes hand their objects.
-    SceneContext& context() { return *this; }
     Renderer* renderer() const { return renderer_.get(); }
     bool hasDisplay() const override { return backend_ != nullptr; }
     int width() const override;

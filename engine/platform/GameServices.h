@@ -83,7 +83,6 @@ public:
     // The owner's frame counter, read when a call is made (the engine attaches its own); without one,
     // each poll counts as a frame.
     void attachFrameCounter(const uint64_t* frames) { frames_ = frames; }
-    bool hasPending() const { return !pending_.empty(); }
 
 protected:
     // Queues fn as the completion of a call made now.

@@ -22,7 +22,6 @@ public:
     void addListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
     void removeAllListeners() { listeners_.clear(); }
     void invoke();
-    size_t persistentCount() const { return calls_.size(); }
     std::vector<Call>& calls() { return calls_; }
     const std::vector<Call>& calls() const { return calls_; }
 

@@ -92,32 +92,6 @@ std::unique_ptr<GameObject> GameObject::detachChild(GameObject* child) {
     return out;
 }
 
-void GameObject::setParent(GameObject* newParent) {
-    if (!parent_ || !newParent || newParent == parent_) return;
-    bool was = activeInHierarchy();
-    auto self = parent_->detachChild(this);
-    newParent->addChild(std::move(self));
-    propagateActive(was);
-}
-
-size_t GameObject::siblingIndex() const {
-    if (!parent_) return 0;
-    for (size_t i = 0; i < parent_->children_.size(); ++i)
-        if (parent_->children_[i].get() == this) return i;
-    return 0;
-}
-
-void GameObject::setAsLastSibling() {
-    if (!parent_) return;
-    auto& sib = parent_->children_;
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == this; });
-    if (it == sib.end()) return;
-    auto self = std::move(*it);
-    sib.erase(it);
-    sib.push_back(std::move(self));
-    treeChanged();
-}
-
 Component* GameObject::attach(std::unique_ptr<Component> c, std::string typeName) {
     Component* raw = c.get();
     raw->owner_ = this;

@@ -44,9 +44,6 @@ public:
     GameObject* find(const std::string& path) const;
     GameObject* addChild(std::unique_ptr<GameObject> child);
     std::unique_ptr<GameObject> detachChild(GameObject* child);
-    void setParent(GameObject* newParent);
-    size_t siblingIndex() const;
-    void setAsLastSibling();
 
     Scene* scene() const { return scene_; }
     // "Canvas/Panel/ButtonOK": the names from the scene's top-level object down to this one.

@@ -80,7 +80,6 @@ public:
     static ComponentRegistry& instance();
     TypeInfo& add(TypeInfo t);
     const TypeInfo* find(const std::string& name) const;
-    const TypeInfo* findFor(const Component& c) const { return find(c.typeName()); }
     std::unique_ptr<Component> create(const std::string& name) const;
 
 private:

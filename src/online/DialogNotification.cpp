@@ -218,7 +218,7 @@ engine::Task DialogNotification::downloadNotifications() {
     const std::string url = pollAddress();
     showLog("Consulta: " + url);
     engine::log::info(url);
-    engine::HttpResponse r = co_await online::get(url, notice::kMaxNoticeBytes);
+    engine::HttpResponse r = co_await online::get(context().http(), url, notice::kMaxNoticeBytes);
     if (r.outcome == engine::HttpResponse::Outcome::ConnectionError) {
         showLogError(r.error);
         co_return;
@@ -248,7 +248,7 @@ engine::Task DialogNotification::downloadImage(std::vector<std::string> info) {
     if (info.size() < 5 || URL_IMAGE().empty()) co_return;
     const std::string url = URL_IMAGE() + info[4];
     showLog("Consulta imatge: " + url);
-    engine::HttpResponse r = co_await online::get(url, notice::kMaxImageBytes);
+    engine::HttpResponse r = co_await online::get(context().http(), url, notice::kMaxImageBytes);
     if (!r.ok()) {
         showLogError(r.error);
         co_return;

@@ -6,7 +6,7 @@
 
 engine::GameServices& GameServicesClient::get() {
     engine::Services& s = GameContext::get().services();
-    if (!s.gameServices()) s.setGameServices(std::make_unique<LocalGameServices>());
+    if (!s.gameServices()) s.setGameServices(std::make_unique<LocalGameServices>(s.dataPath));
     return *s.gameServices();
 }
 

@@ -215,9 +215,6 @@ struct LocalGameServices::Store {
     }
 };
 
-LocalGameServices::LocalGameServices()
-    : LocalGameServices(GameContext::has() ? GameContext::get().services().dataPath : "") {}
-
 LocalGameServices::LocalGameServices(const std::string& dataPath) : store_(std::make_unique<Store>(dataPath)) {}
 
 LocalGameServices::~LocalGameServices() = default;

@@ -14,9 +14,7 @@ class LocalGameServices : public engine::GameServices {
 public:
     static constexpr const char* kFileName = "game_services.db";
 
-    // The running engine's data folder; in memory when it has none.
-    LocalGameServices();
-    // An empty folder keeps everything in memory.
+    // Kept in the data folder; an empty folder keeps everything in memory.
     explicit LocalGameServices(const std::string& dataPath);
     ~LocalGameServices() override;
 

@@ -1,12 +1,11 @@
 #include "online/OnlineRequest.h"
 
-#include "common/GameContext.h"
 #include "engine/core/Log.h"
 
 namespace online {
 
-Get::Get(std::string url, size_t maxBytes)
-    : url_(url), maxBytes_(maxBytes), fetch_(GameContext::get().http(), std::move(url), maxBytes) {}
+Get::Get(engine::HttpClient& http, std::string url, size_t maxBytes)
+    : url_(url), maxBytes_(maxBytes), fetch_(http, std::move(url), maxBytes) {}
 
 engine::HttpResponse Get::await_resume() {
     engine::HttpResponse r = fetch_.await_resume();

@@ -7,11 +7,12 @@
 
 namespace online {
 
-// co_await online::get(url, maxBytes) inside a timed sequence: the engine's awaitable GET, stopped as soon
-// as the body goes over maxBytes and then a connection failure, so that nothing larger is held or stored.
+// co_await online::get(context().http(), url, maxBytes) inside a timed sequence: the engine's awaitable
+// GET, stopped as soon as the body goes over maxBytes and then a connection failure, so that nothing
+// larger is held or stored.
 class Get {
 public:
-    Get(std::string url, size_t maxBytes);
+    Get(engine::HttpClient& http, std::string url, size_t maxBytes);
     Get(const Get&) = delete;
     Get& operator=(const Get&) = delete;
 
@@ -25,6 +26,8 @@ private:
     engine::HttpFetch fetch_;
 };
 
-inline Get get(std::string url, size_t maxBytes) { return Get(std::move(url), maxBytes); }
+inline Get get(engine::HttpClient& http, std::string url, size_t maxBytes) {
+    return Get(http, std::move(url), maxBytes);
+}
 
 }  // namespace online

@@ -3,6 +3,7 @@
 #include "common/Config.h"
 #include "common/Logs.h"
 #include "engine/scene/Registry.h"
+#include "engine/scene/SceneContext.h"
 #include "game/StringUtil.h"
 #include "online/OnlineRequest.h"
 
@@ -19,7 +20,7 @@ void ReadMoreGames::readServerCopyLocal() { startCoroutine(read()); }
 
 engine::Task ReadMoreGames::read() {
     if (URL().empty()) co_return;
-    engine::HttpResponse r = co_await online::get(getURL(), kMaxListBytes);
+    engine::HttpResponse r = co_await online::get(context().http(), getURL(), kMaxListBytes);
     // Whatever came back is logged, a failed request's body included.
     for (const std::string& line : lines(r.text())) Logs::info(line);
 }
