@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Signals.h"
+#include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 
 namespace fs = std::filesystem;
@@ -264,6 +265,8 @@ std::optional<nlohmann::json> readConfigFile(const std::string& path, std::strin
 
 }  // namespace
 
+constexpr int kRequestTimeoutSeconds = 30;
+
 int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     engine::random::setSeed(opt.seed);
 
@@ -355,6 +358,12 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
         for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
             if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
+    if (const int t = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds); t >= 1 && t <= 3600)
+        eng->http().setTimeout(t * 1000L);
+    else
+        engine::log::error("config: requestTimeoutSeconds " + std::to_string(t) +
+                           " is not from 1 to 3600; requests end after " + std::to_string(kRequestTimeoutSeconds) +
+                           " s");
 
     std::unique_ptr<Autoplay> autoplay;
     if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);

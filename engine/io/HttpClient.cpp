@@ -331,6 +331,8 @@ void HttpClient::settle() {
 
 size_t HttpClient::pending() const { return impl_->requests.size(); }
 
+void HttpClient::setTimeout(long totalMs) { impl_->opt.totalTimeoutMs = totalMs; }
+
 HttpResponse HttpClient::getBlocking(const std::string& url) {
     Classified c = classify(url);
     if (c.route == Route::Refused) return connectionError(c.error);

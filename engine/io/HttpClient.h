@@ -88,6 +88,8 @@ public:
     // that the next poll() delivers them: headless runs on the manual clock are reproducible this way.
     void settle();
     size_t pending() const;
+    // The time-out of the requests made from now on (HttpClientOptions::totalTimeoutMs).
+    void setTimeout(long totalMs);
     // Same outcomes as get(); leaves the asynchronous requests alone.
     HttpResponse getBlocking(const std::string& url);
 

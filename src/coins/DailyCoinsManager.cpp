@@ -39,8 +39,7 @@ int64_t DailyCoinsManager::midnightTicks(std::time_t t) {
            kTicksPerDay;
 }
 
-int64_t DailyCoinsManager::getTicks() {
-    const std::string stored = Prefs::getString(key, "0");
+std::optional<int64_t> DailyCoinsManager::parseTicks(const std::string& stored) {
     const std::string digits = engine::utf8::trim(stored);
     try {
         size_t used = 0;
@@ -48,6 +47,12 @@ int64_t DailyCoinsManager::getTicks() {
         if (used == digits.size() && !digits.empty() && v >= 0 && v <= kMaxTicks) return v;
     } catch (const std::exception&) {
     }
+    return std::nullopt;
+}
+
+int64_t DailyCoinsManager::getTicks() {
+    const std::string stored = Prefs::getString(key, "0");
+    if (auto v = parseTicks(stored)) return *v;
     // Not a day: as if no grant had happened, so the grant is due and overwrites it.
     Logs::error("dailyCoins: '" + stored + "' is not a day; taken as no grant yet");
     return 0;

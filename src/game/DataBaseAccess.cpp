@@ -507,6 +507,8 @@ void DataBaseAccess::GetQuestion(int nivell) {
         clearRespostes(nivell);
         std::string solucio;
         std::string path;
+        int64_t rowid = 0;
+        int drawnTema = 0;
         try {
             deleteDB();
             OpenPack& pack = openPack();
@@ -549,7 +551,11 @@ void DataBaseAccess::GetQuestion(int nivell) {
                         .first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
-            auto row = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
+            const bool fixed = nivell >= 1 && size_t(nivell) <= fixedIds.size();
+            rowid = fixed ? fixedIds[size_t(nivell) - 1]
+                          : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            auto row = pack.connection->row(rowid);
+            drawnTema = tema;
             if (!row) throw std::runtime_error("no question matches: " + query);
             solucio = row->solucio;
             preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
@@ -572,6 +578,8 @@ void DataBaseAccess::GetQuestion(int nivell) {
         }
         if (std::find(respostes.begin(), respostes.end(), solucio) == respostes.end()) {
             respostes.push_back(solucio);
+            lastRowId = rowid;
+            lastTema = drawnTema;
             return;
         }
         if (draw >= MAX_DRAWS) {

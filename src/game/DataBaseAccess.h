@@ -81,6 +81,12 @@ public:
 
     // Stored right answers (enciphered) shown since the first level of this game.
     static inline std::vector<std::string> respostes;
+    // Rows chosen ahead for the game now played, level 1 first (the daily ladder); empty for a game
+    // drawn at random.
+    static inline std::vector<int64_t> fixedIds;
+    // The row and the topic (1 to 6) of the last accepted draw, for the statistics; 0 before any.
+    static inline int64_t lastRowId = 0;
+    static inline int lastTema = 0;
 
     static void GetQuestion(int nivell);
 

@@ -126,10 +126,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    void configure(const std::string& base) {
+    // `more`: further members of the configuration, each after a comma.
+    void configure(const std::string& base, const std::string& more = "") {
         std::ofstream(root / "config.json")
             << "{\"pathNotification\": \"" << base << "/notification\", \"URL_IMAGE\": \"" << base
-            << "/img/\", \"moreGamesServer\": \"" << base << "\"}";
+            << "/img/\", \"moreGamesServer\": \"" << base << "\"" << more << "}";
     }
     // One start of the game; args as on the command line.
     PlayerRun start(const std::string& args = "--seconds 2") {
@@ -381,7 +382,7 @@ TEST_F(OnlineRun, AHostileServerLeavesTheGameRunningItsMemoryBoundedAndTheNotice
         release = false;
         HostileServer server(c.poll);
         server.image = c.image;
-        configure(server.base());
+        configure(server.base(), R"(, "requestTimeoutSeconds": 2)");
         setPref("text_information2", "string", c.image ? "31;3;com.b;Other game;huge.png;" : kept);
         PlayerRun r = start("--seconds 2");
         EXPECT_EQ(r.status, 0) << r.log.substr(0, 2000);

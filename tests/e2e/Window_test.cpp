@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -49,6 +50,21 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
+// Asks again every 50 ms until `done` says yes or about `seconds` have passed; whether it said yes.
+// A loaded machine can take a while; a quick one does not wait for nothing.
+bool poll(const std::function<bool()>& done, double seconds = 15) {
+    for (int i = 0; i < int(seconds * 20); ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The X server on `dispEnv` takes clients.
+bool serves(const std::string& dispEnv) {
+    return std::system((dispEnv + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
+}
+
 // Ends the programs the test started, whichever way the test leaves.
 struct Reaper {
     std::vector<pid_t> pids;
@@ -82,12 +98,8 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
     pid_t xvfb =
         spawn({"Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp"}, (dir / "xvfb.log").string());
     reaper.pids.push_back(xvfb);
-    // Ready once its socket exists; a loaded machine can take a while.
-    const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(socket)) << slurp((dir / "xvfb.log").string());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string dispEnv = "DISPLAY=" + display;
+    ASSERT_TRUE(poll([&] { return serves(dispEnv); })) << slurp((dir / "xvfb.log").string());
     pid_t game =
         spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20", "--window-size", "540x960"},
               (dir / "game.log").string(),
@@ -97,16 +109,18 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((dir / "game.log").string());
     std::string win = slurp((dir / "win").string());
     win = win.substr(0, win.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     std::string click =
         dispEnv + " xdotool mousemove --window " + win + " " + std::to_string(x) + " " + std::to_string(y) + " click 1";
-    EXPECT_EQ(std::system(click.c_str()), 0);
+    // A window that has just come up may not take input yet: click again until a press arrives.
     std::string log;
-    for (int i = 0; i < 50; ++i) {
+    const auto pressed = [&] {
         log = slurp((dir / "game.log").string());
-        if (log.find("on ") != std::string::npos && log.find(target->name()) != std::string::npos) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+        return log.find("on ") != std::string::npos && log.find(target->name()) != std::string::npos;
+    };
+    poll([&] {
+        EXPECT_EQ(std::system(click.c_str()), 0);
+        return poll(pressed, 1);
+    });
     kill(game, SIGTERM);  // SDL turns it into a quit: the program ends normally
     int status = -1;
     waitpid(game, &status, 0);
@@ -122,29 +136,35 @@ std::string startXvfb(const std::string& screen, int index, const fs::path& dir,
     std::string display = ":" + std::to_string(1000 + (getpid() % 1000) * 4 + index);
     reaper.pids.push_back(
         spawn({"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"}, (dir / "xvfb.log").string()));
-    const fs::path socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!fs::exists(socket)) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return display;
+    return poll([&] { return serves("DISPLAY=" + display); }) ? display : std::string();
 }
 
-// The size xdotool reports for the game's window, such as "540x960", after the window has settled.
-std::string windowSize(const std::string& dispEnv, const fs::path& dir, const std::string& extraKey = "") {
+// The size xdotool reports for the game's window, such as "540x960": the expected one as soon as the
+// window has it, else the last one seen once the window has had time to settle. With a key, the key is
+// pressed once the window has the size `beforeKey`.
+std::string windowSize(const std::string& dispEnv, const fs::path& dir, const std::string& expected,
+                       const std::string& extraKey = "", const std::string& beforeKey = "") {
     std::string out = (dir / "geom").string();
     std::string cmd = dispEnv + " timeout 15 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
     if (std::system(cmd.c_str()) != 0) return "no window";
     std::string win = slurp((dir / "win").string());
     win = win.substr(0, win.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    if (!extraKey.empty()) {
-        std::system((dispEnv + " xdotool key --window " + win + " " + extraKey).c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::string size;
+    const auto has = [&](const std::string& wanted) {
+        std::system((dispEnv + " xdotool getwindowgeometry " + win + " > " + out).c_str());
+        const std::string g = slurp(out);
+        const auto at = g.find("Geometry: ");
+        size = at == std::string::npos ? g : g.substr(at + 10, g.find('\n', at) - at - 10);
+        return size == wanted;
+    };
+    if (extraKey.empty()) {
+        poll([&] { return has(expected); });
+        return size;
     }
-    std::system((dispEnv + " xdotool getwindowgeometry " + win + " > " + out).c_str());
-    std::string g = slurp(out);
-    auto at = g.find("Geometry: ");
-    return at == std::string::npos ? g : g.substr(at + 10, g.find('\n', at) - at - 10);
+    if (!poll([&] { return has(beforeKey); })) return size + " before the key";
+    std::system((dispEnv + " xdotool key --window " + win + " " + extraKey).c_str());
+    poll([&] { return has(expected); });
+    return size;
 }
 
 TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
@@ -152,12 +172,12 @@ TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
     if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("openbox"))
         GTEST_SKIP() << "Xvfb, xdotool and openbox come with scripts/setup";
     struct Case {
-        std::string screen, option, key, expected;
+        std::string screen, option, key, expected, beforeKey;
     };
-    const Case cases[] = {{"1080x1920x24", "", "", "540x960"},
-                          {"1366x768x24", "", "", "405x720"},
-                          {"1080x1920x24", "600x800", "", "600x800"},
-                          {"1080x1920x24", "", "F11", "1080x1920"}};
+    const Case cases[] = {{"1080x1920x24", "", "", "540x960", ""},
+                          {"1366x768x24", "", "", "405x720", ""},
+                          {"1080x1920x24", "600x800", "", "600x800", ""},
+                          {"1080x1920x24", "", "F11", "1080x1920", "540x960"}};
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen + " " + c.option + " " + c.key);
@@ -170,10 +190,16 @@ TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
         if (!c.option.empty()) argv.insert(argv.end(), {"--window-size", c.option});
         const std::string dispEnv = "DISPLAY=" + display;
         reaper.pids.push_back(spawn({"openbox"}, (dir / "wm.log").string(), {dispEnv}));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // The window manager has taken the screen once it names its check window on the root.
+        ASSERT_TRUE(poll([&] {
+            return std::system(
+                       (dispEnv + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'").c_str()) ==
+                   0;
+        })) << slurp((dir / "wm.log").string());
         reaper.pids.push_back(
             spawn(argv, (dir / "game.log").string(), {dispEnv, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
-        EXPECT_EQ(windowSize(dispEnv, dir, c.key), c.expected) << slurp((dir / "game.log").string());
+        EXPECT_EQ(windowSize(dispEnv, dir, c.expected, c.key, c.beforeKey), c.expected)
+            << slurp((dir / "game.log").string());
         fs::remove_all(dir);
         reaper.reap();
         // A killed X server leaves its lock and socket behind.

@@ -77,6 +77,7 @@ protected:
         cfg.services = std::move(s);
         eng = std::make_unique<engine::Engine>(std::move(cfg));
         eng->audio().recordPlays = true;
+        if (rulesSeen) eng->prefs().setInt("rules_shown", 1);
     }
 
     engine::Scene& load(const std::string& layoutJson, const std::string& name = "TestScene") {
@@ -118,6 +119,7 @@ protected:
     }
 
     std::string screenshotDir;  // set before makeEngine() for tests of the screenshots
+    bool rulesSeen = true;      // cleared before makeEngine() by tests of a new installation's first game
     std::unique_ptr<engine::Engine> eng;
     std::vector<std::pair<engine::log::Level, std::string>> logged;
     engine::RecordingUrlOpener* urls = nullptr;

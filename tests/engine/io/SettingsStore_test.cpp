@@ -321,6 +321,51 @@ TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
     EXPECT_EQ(emptied.find("/y"), std::string::npos) << emptied;
 }
 
+// A damaged store whose journal still holds a write that cannot be folded in: the journal goes aside
+// with the old store, so SQLite never replays it into the rebuilt one.
+TEST_F(SettingsStoreFile, ADamagedStoreWithALiveJournalIsRecoveredWithTheJournalSetAsideWithIt) {
+    {
+        auto store = SettingsStore::openFile(path);
+        store->transaction([&] {
+            for (int i = 0; i < 400; ++i)
+                store->setString("key" + std::to_string(1000 + i), std::string(120, 'a' + i % 26));
+        });
+    }
+    {
+        sqlite3* live = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &live), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(live, "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value='new' WHERE key='key1200';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        fs::copy_file(path + "-wal", dir / "live-wal");
+        sqlite3_close(live);
+        fs::remove(path + "-wal");
+        fs::rename(dir / "live-wal", path + "-wal");
+    }
+    {
+        // A page size that is not the journal's: SQLite can neither read the store nor fold the journal in.
+        std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(16);
+        f << std::string("\x20\x00", 2);
+    }
+    const std::string journal = slurp(path + "-wal");
+    ASSERT_FALSE(journal.empty());
+    std::string report;
+    auto store = SettingsStore::openOrRecover(path, &report);
+    ASSERT_NE(report.find("could not be read"), std::string::npos) << report;
+    store->setInt("after", 7);
+    store.reset();  // folds its journal in
+    EXPECT_EQ(slurp(path).find("key1200"), std::string::npos) << "a page of the old journal went into the new store";
+    EXPECT_EQ(SettingsStore::openFile(path)->getInt("after"), 7) << "the rebuilt store is whole on disk";
+    std::vector<std::string> asideJournals;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("prefs.db.unreadable-", 0) == 0 && name.ends_with("-wal")) asideJournals.push_back(e.path());
+    }
+    ASSERT_EQ(asideJournals.size(), 1u) << report;
+    EXPECT_TRUE(slurp(asideJournals[0]) == journal) << "the old journal stays with the old store, whole";
+}
+
 // A recovery killed part way: before the new store is whole, the damaged one is still under the
 // name read and is recovered again; after the damaged one went aside, the whole new one is moved in,
 // and the old store's journal goes with the old store, never replayed into the new one.

@@ -1,13 +1,18 @@
 #include "game/DataBaseAccess.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <regex>
 #include <set>
 
 #include "QuestionDrawFixture.h"
 #include "common/Prefs.h"
 #include "engine/core/Log.h"
+#include "engine/io/Zip.h"
 #include "game/GamePref.h"
 #include "game/QuestionPack.h"
 #include "game/StringUtil.h"
@@ -568,6 +573,35 @@ TEST_F(DataBaseAccessTest, WhatAKilledInstallLeavesIsNeverReadAndTheNextStartIns
     EXPECT_FALSE(fs::exists(data + "/.install-EN"));
     EXPECT_FALSE(fs::exists(data + "/EN.zip"));
     EXPECT_FALSE(logged("set aside"));
+}
+
+// A real kill in the middle of the copy: a child process installs with a file size limit between the
+// archive's size and the database's, so the kernel ends it (SIGXFSZ) while it writes the database.
+TEST_F(DataBaseAccessTest, AnInstallKilledHalfWayThroughTheCopyLeavesNothingUnderTheNameTheDrawReads) {
+    std::vector<Question> rows;
+    for (int id = 1; id <= 300; ++id) rows.push_back(q(id, 1, 1));
+    const auto pack = packBytes(rows);
+    const size_t dbSize = engine::ZipReader::openMemory(pack)->read("EN.rar")->size();
+    ASSERT_LT(pack.size() * 2, dbSize) << "the limit must fall between the two";
+    writePackage({{"EN.zip", pack}});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlim_t limit = (pack.size() + dbSize) / 2;
+        const rlimit r{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &r);
+        DataBaseAccess::GetQuestion(1);
+        _exit(0);  // not reached: the copy goes over the limit
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "killed while writing, status " << status;
+    EXPECT_FALSE(fs::exists(dbPath())) << "a partial database under the install name";
+    DataBaseAccess::GetQuestion(1);
+    EXPECT_EQ(rightOf(DataBaseAccess::getPreguntaActual()).rfind("Right ", 0), 0u)
+        << DataBaseAccess::getPreguntaActual();
+    EXPECT_FALSE(logged("set aside")) << "the draw read a damaged database";
 }
 
 TEST_F(DataBaseAccessTest, DrawsOfAnOpenPackFollowAFileReplacedOrDiscarded) {
