@@ -73,6 +73,8 @@ engine::Task CanvasFinish::celebrate() {
         if (!celebration) co_return;
         stars->children()[i]->setActive(true);
     }
+    co_await engine::wait(0.4);  // the last star has settled
+    if (celebration) context().captureShown(*celebration);
 }
 
 std::string CanvasFinish::headlineText(int32_t score, int32_t level, int32_t bestBefore) {
@@ -111,7 +113,8 @@ void CanvasFinish::onEnable() {
     // A game that cleared nothing says so, rather than "level 0".
     if (textActualLevel) textActualLevel->setText(level <= 0 ? "-" : std::to_string(level));
     if (textTip) {
-        std::string tip = level < 3 ? Idioma::getText("tip_try") : "";
+        // A new best is no bad game, however short: the stars say it all there.
+        std::string tip = level < 3 && !celebrates(score, level, bestBefore) ? Idioma::getText("tip_try") : "";
         if (daily) {
             tip = Idioma::getText("daily_streak");
             if (auto at = tip.find("{n}"); at != std::string::npos)

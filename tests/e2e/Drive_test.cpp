@@ -81,6 +81,22 @@ TEST_F(DriveTest, TheRulesCardsShowBeforeTheFirstGameOnly) {
     EXPECT_TRUE(shot(dir, "-DialogRules.png"));
 }
 
+// Every new screen leaves its picture in a screenshot run: the rules cards and the celebration of a
+// whole ladder, the statistics, and the review of a game's misses.
+TEST_F(DriveTest, TheRulesTheCelebrationTheStatisticsAndTheReviewAreCaptured) {
+    PlayerRun whole = drive(dir, "--autoplay 1 --accuracy 1 --seed 1");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(shot(dir, "-DialogRules.png"));
+    EXPECT_TRUE(shot(dir, "-Celebration.png"));
+    PlayerRun stats = drive(dir, "--press ButtonMenu@1 --press VerticalLayout/ButtonStatistics@2 --seconds 3");
+    EXPECT_EQ(stats.status, 0) << stats.err;
+    EXPECT_TRUE(shot(dir, "-DialogStatistics.png"));
+    // A game left to run out: its questions are missed, and the results list them.
+    PlayerRun misses = drive(dir, "--press ButtonMode1@1 --press ButtonReview@210 --seconds 211");
+    EXPECT_EQ(misses.status, 0) << misses.err;
+    EXPECT_TRUE(shot(dir, "-DialogReview.png"));
+}
+
 TEST_F(DriveTest, MalformedStepsAreRefusedWithTheirFormat) {
     struct Case {
         const char* args;

@@ -250,7 +250,7 @@ TEST_F(CanvasFinishTest, ANewBestOrTheWholeLadderIsCelebratedAndABadGameSaysWhat
     for (bool sound : {true, false})
         for (const Case& c :
              {Case{500, 900, 8, true, false}, Case{50000, 9000, 22, true, false}, Case{500, 300, 8, false, false},
-              Case{0, 0, 1, false, true}, Case{500, 120, 3, false, true}}) {
+              Case{0, 0, 1, false, true}, Case{500, 120, 3, false, true}, Case{500, 990, 2, true, false}}) {
             SCOPED_TRACE(std::to_string(c.points) + " points, furthest " + std::to_string(c.furthest) +
                          (sound ? ", sound on" : ", sound off"));
             ComponentSo::saveSound(sound);
