@@ -348,16 +348,31 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
 // bursts in flight): nothing installed is ever damaged, the first-run grant is whole or absent,
 // and no coin already earned is lost.
 TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
+    auto args = [](int seed) {
+        return "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(seed) + " --system-language en";
+    };
+    // Kill points spread over as long as a whole run takes here, a first start and a later one, so
+    // that most land mid-run on a fast machine and on a loaded one alike.
+    const fs::path scratch = data.string() + "-timing";
+    auto timed = [&](bool fresh) {
+        if (fresh) fs::remove_all(scratch);
+        const auto t0 = std::chrono::steady_clock::now();
+        play(scratch, args(0));
+        const auto took = std::chrono::steady_clock::now() - t0;
+        return int(std::max<long long>(3000, std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    };
+    const int firstStart = timed(true), laterStart = timed(false);
+    fs::remove_all(scratch);
+
     std::mt19937 rng(12345);
     long long total = 0;  // coins held plus coins in flight
     int kills = 0;
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE(i);
         if (i < 12) fs::remove_all(data);  // first starts: install and grant
-        const auto after =
-            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, i < 12 ? 120000 : 900000)(rng));
-        kills += killedAfter(
-            data, "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(i) + " --system-language en", after);
+        const int whole = i < 12 ? firstStart : laterStart;
+        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, whole * 9 / 10)(rng));
+        kills += killedAfter(data, args(i), after);
         EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
         const long long granted = pref(data, "firts_time_coins_1"), coins = pref(data, "game_coins");
         const long long inFlight = std::max(0LL, pref(data, "coins_in_flight"));
