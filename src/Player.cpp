@@ -21,6 +21,7 @@
 #include "engine/core/Signals.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
+#include "engine/io/SettingsStore.h"
 
 namespace fs = std::filesystem;
 
@@ -377,5 +378,10 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     eng->openScene("MainScene");
     eng->run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;
+    if (const auto& faults = eng->prefs().writeFaults(); faults.count > 0) {
+        std::fprintf(stderr, "lumetto: progress was not saved: %llu writes of the settings store failed (%s)\n",
+                     static_cast<unsigned long long>(faults.count), faults.message.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -255,14 +255,31 @@ std::string DataBaseAccess::getDBEditorPathZip() {
 
 // --- stored lines and flags ---
 
-std::string DataBaseAccess::getPreguntaActual() { return Prefs::getString(QUESTION, ""); }
-std::string DataBaseAccess::getPreguntaActual2() { return Prefs::getString(QUESTION2, ""); }
+namespace {
+// The current lines when the store could not take them (a full disk): the game goes on with them.
+std::optional<std::pair<std::string, std::string>>& unsavedLines() {
+    static std::optional<std::pair<std::string, std::string>> lines;
+    return lines;
+}
+}  // namespace
+
+std::string DataBaseAccess::getPreguntaActual() {
+    return unsavedLines() ? unsavedLines()->first : Prefs::getString(QUESTION, "");
+}
+std::string DataBaseAccess::getPreguntaActual2() {
+    return unsavedLines() ? unsavedLines()->second : Prefs::getString(QUESTION2, "");
+}
 void DataBaseAccess::savePreguntaActual(const std::string& pregunta) {
+    const std::string previous = getPreguntaActual();
     // One commit for both lines: the pair never shows the new line twice, and a draw pays one write.
     Prefs::transaction([&] {
-        savePreguntaActual2(getPreguntaActual());
+        savePreguntaActual2(previous);
         Prefs::setString(QUESTION, pregunta);
     });
+    if (Prefs::getString(QUESTION, "") == pregunta && Prefs::getString(QUESTION2, "") == previous)
+        unsavedLines().reset();
+    else
+        unsavedLines() = std::pair{pregunta, previous};  // the store said why; told to the player once
 }
 void DataBaseAccess::savePreguntaActual2(const std::string& pregunta) { Prefs::setString(QUESTION2, pregunta); }
 
@@ -275,6 +292,7 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    unsavedLines().reset();
     topicSource() = engine::random::makeGenerator();
     closePack();
 }

@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string playerCommand(const fs::path& data, const std::string& args, const std::string& package = "") {
-    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" + std::string(LUMETTO_PLAYER) +
+std::string playerCommand(const fs::path& data, const std::string& args, const std::string& package = "",
+                          const std::string& before = "") {
+    return before + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" + std::string(LUMETTO_PLAYER) +
            "' --headless --data-dir '" + data.string() + "' " +
            (package.empty() ? "" : "--package '" + package + "' ") + args;
 }
@@ -35,12 +36,13 @@ struct PlayerRun {
     std::vector<int> levels, coins;  // of each finished game
 };
 
-PlayerRun play(const fs::path& data, const std::string& args, const std::string& package = "") {
+PlayerRun play(const fs::path& data, const std::string& args, const std::string& package = "",
+               const std::string& before = "") {
     static int runs = 0;
     const fs::path errFile = fs::temp_directory_path() /
                              ("lumetto-rec-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".stderr");
     PlayerRun r;
-    FILE* p = popen((playerCommand(data, args, package) + " 2>'" + errFile.string() + "'").c_str(), "r");
+    FILE* p = popen((playerCommand(data, args, package, before) + " 2>'" + errFile.string() + "'").c_str(), "r");
     char buf[512];
     static const std::regex re(R"(^game \d+: mode \d+, level (-?\d+), points -?\d+, coins (-?\d+)\n?$)");
     while (p && fgets(buf, sizeof buf, p)) {
@@ -313,6 +315,24 @@ TEST_F(RecoveryRun, SigtermsAtRandomMomentsOfTheFirstSecondAllExitZeroWithEmptyJ
     std::ofstream(folder / ".write-test-4194304") << "x";  // no process has this number
     ASSERT_EQ(exitCode(play(folder, "--frames 2").status), 0);
     EXPECT_FALSE(fs::exists(folder / ".write-test-4194304"));
+}
+
+// Storage that takes no more than a few KB more (a file size limit, as a nearly full disk): the
+// games go on, the run says progress was not saved and exits non-zero, and what the games earned
+// reaches the store once there is room again.
+TEST_F(RecoveryRun, AStoreThatCannotGrowIsToldAndExitsNonZeroAndNothingIsLost) {
+    ASSERT_EQ(play(data, kPerfect).levels.size(), 1u);  // a good store and the pack installed
+    const long long before = pref(data, "game_coins");
+    const std::string args = "--autoplay 2 --mode 7 --accuracy 1 --seed 6 --system-language en";
+    PlayerRun r = play(data, args, "", "ulimit -f 16; ");
+    EXPECT_EQ(exitCode(r.status), 1) << r.err;
+    EXPECT_NE(r.err.find("lumetto: progress was not saved"), std::string::npos) << r.err;
+    ASSERT_EQ(r.levels, (std::vector<int>{21, 21})) << "the games go on: " << r.err;
+    EXPECT_GT(r.coins[1], before);
+    PlayerRun next = play(data, "--autoplay 1 --mode 7 --accuracy 0 --seed 2 --system-language en");
+    EXPECT_EQ(exitCode(next.status), 0) << next.err;
+    ASSERT_EQ(next.coins.size(), 1u);
+    EXPECT_GE(next.coins[0], r.coins[1]) << "what the limited run earned was kept";
 }
 
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
