@@ -398,7 +398,7 @@ int play(engine::Engine& eng, const PlayerOptions& opt) {
     eng.openScene("MainScene");
     eng.run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;
-    if (const auto& faults = eng->prefs().writeFaults(); faults.count > 0) {
+    if (const auto& faults = eng.prefs().writeFaults(); faults.count > 0) {
         std::fprintf(stderr, "lumetto: progress was not saved: %llu writes of the settings store failed (%s)\n",
                      static_cast<unsigned long long>(faults.count), faults.message.c_str());
         return 1;
