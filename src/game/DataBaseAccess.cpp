@@ -292,6 +292,7 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    installFailure.clear();
     unsavedLines().reset();
     topicSource() = engine::random::makeGenerator();
     closePack();
@@ -453,7 +454,8 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::getConnection() {
     try {
         name = getPackName();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        installFailure = e.what();
+        Logs::error("question pack: " + installFailure);
         return std::make_unique<Connection>(getDBInstallPath());
     }
     return connect(name);
@@ -464,8 +466,11 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::connect(const std::s
     try {
         path = installPathOf(name);
         installDB(name);
+        installFailure.clear();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        // The game screen shows it, with a retry, in place of a question.
+        installFailure = e.what();
+        Logs::error("question pack '" + name + "' cannot be installed: " + installFailure);
     }
     if (path.empty()) path = getDBInstallPath();
     return std::make_unique<Connection>(path);
