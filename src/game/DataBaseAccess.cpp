@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "common/GameContext.h"
@@ -22,6 +23,7 @@
 #include "engine/io/Package.h"
 #include "engine/io/Zip.h"
 #include "engine/platform/Services.h"
+#include "game/FreshQuestions.h"
 #include "game/GamePref.h"
 #include "game/preguntes.h"
 #include "i18n/Idioma.h"
@@ -293,6 +295,8 @@ void DataBaseAccess::clearRespostes(int nivell) {
 void DataBaseAccess::reset() {
     respostes.clear();
     installFailure.clear();
+    lastRowId = 0;
+    acceptedDraws_ = 0;
     unsavedLines().reset();
     topicSource() = engine::random::makeGenerator();
     closePack();
@@ -357,6 +361,7 @@ struct OpenPack {
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
     std::map<std::string, std::vector<int64_t>> ids;
+    std::string freshChecked;  // the pack whose question set the fresh-questions record was checked against
 };
 
 OpenPack& DataBaseAccess::openPack() {
@@ -500,10 +505,12 @@ void setAside(const std::string& path, const std::string& why) {
 
 void DataBaseAccess::GetQuestion(int nivell) {
     bool reinstalled = false;
+    std::set<int64_t> tried;  // rows of this draw whose right answer this game has shown already
     for (int draw = 1;; ++draw) {
         clearRespostes(nivell);
         std::string solucio;
         std::string path;
+        std::string packName;
         int64_t rowid = 0;
         int drawnTema = 0;
         try {
@@ -532,6 +539,7 @@ void DataBaseAccess::GetQuestion(int nivell) {
                 pack.language = language;
                 pack.name = name;
                 pack.connection = std::move(connection);
+                pack.freshChecked.clear();
             }
             int tema = GamePref::getGameMode();
             if (tema == GamePref::TEMA_ALL) tema = std::uniform_int_distribution<int>(1, 6)(rnd());
@@ -549,8 +557,16 @@ void DataBaseAccess::GetQuestion(int nivell) {
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
             const bool fixed = nivell >= 1 && size_t(nivell) <= fixedIds.size();
-            rowid = fixed ? fixedIds[size_t(nivell) - 1]
-                          : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            // With fresh questions on, the ones this installation has been asked least come first; the
+            // daily ladder's fixed questions count as asked all the same.
+            if (FreshQuestions::enabled() && pack.freshChecked != pack.name) {
+                FreshQuestions::usePack(pack.name, pack.connection->ids("select rowid from " + TAULA));
+                pack.freshChecked = pack.name;
+            }
+            rowid = fixed                       ? fixedIds[size_t(nivell) - 1]
+                    : FreshQuestions::enabled() ? FreshQuestions::pick(pack.name, ids, tried, rnd())
+                                                : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            packName = pack.name;
             auto row = pack.connection->row(rowid);
             drawnTema = tema;
             if (!row) throw std::runtime_error("no question matches: " + query);
@@ -577,8 +593,11 @@ void DataBaseAccess::GetQuestion(int nivell) {
             respostes.push_back(solucio);
             lastRowId = rowid;
             lastTema = drawnTema;
+            ++acceptedDraws_;
+            if (FreshQuestions::enabled()) FreshQuestions::markAsked(packName, rowid);
             return;
         }
+        tried.insert(rowid);
         if (draw >= MAX_DRAWS) {
             engine::log::warn("GetQuestion: every right answer drawn for level " + std::to_string(nivell) +
                               " was asked already; after " + std::to_string(MAX_DRAWS) + " draws the last one is kept");

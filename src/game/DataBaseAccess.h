@@ -91,6 +91,8 @@ public:
     static inline int lastTema = 0;
 
     static void GetQuestion(int nivell);
+    // Draws accepted since the process started (or the last reset).
+    static uint64_t acceptedDraws() { return acceptedDraws_; }
 
     static std::string getPreguntaActual();
     static std::string getPreguntaActual2();
@@ -132,4 +134,5 @@ private:
     static std::unique_ptr<Connection> connect(const std::string& name);
     static struct OpenPack& openPack();
     static std::mt19937& rnd();
+    static inline uint64_t acceptedDraws_ = 0;
 };
