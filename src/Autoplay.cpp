@@ -13,6 +13,7 @@
 #include "game/GamePref.h"
 #include "online/DialogNotification.h"
 #include "online/DialogRateUs.h"
+#include "shell/DialogRules.h"
 
 namespace {
 constexpr double kSettle = 0.5;        // a player looks before pressing on a new screen
@@ -72,6 +73,9 @@ engine::GameObject* Autoplay::dialogButton() {
         for (engine::Button* b : {n->secondButton(), n->thirdButton(), n->mainButton()})
             if (auto* go = shown(b)) return go;
     }
+    // The first game's rules cards: autoplay knows the rules.
+    for (DialogRules* r : engine_.scene()->activeComponents<DialogRules>())
+        if (auto* go = shown(r->buttonSkip.get())) return go;
     for (DialogRateUs* r : engine_.scene()->activeComponents<DialogRateUs>()) {
         if (!r->body || !r->body->activeInHierarchy()) continue;
         for (engine::Button* b : {r->buttonNoThanks(), r->buttonRateNow()})
@@ -94,6 +98,13 @@ void Autoplay::onMainScene() {
 }
 
 void Autoplay::onGameScene() {
+    if (engine::GameObject* b = dialogButton()) {
+        if (engine_.time().time - sceneSince_ >= kSettle) {
+            press(b);
+            sceneSince_ = engine_.time().time;
+        }
+        return;
+    }
     auto games = engine_.scene()->activeComponents<CanvasGame>();
     if (games.empty()) return;
     CanvasGame* game = games.front();

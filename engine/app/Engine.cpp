@@ -173,7 +173,7 @@ void Engine::replaceScene(const std::string& name) {
     }
     pointer_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
-    if (renderer_) renderer_->invalidate();  // a new scene repaints everything
+    if (renderer_) renderer_->releaseCaches();  // a new scene repaints everything, keeping nothing of the old
 }
 
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }

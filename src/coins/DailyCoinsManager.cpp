@@ -1,5 +1,6 @@
 #include "coins/DailyCoinsManager.h"
 
+#include <chrono>
 #include <utility>
 
 #include "coins/CoinBurst.h"
@@ -18,14 +19,10 @@ namespace {
 
 constexpr int64_t kTicksPerDay = 864000000000LL;
 
-// Days from 0001-01-01 to the given civil date (proleptic Gregorian), after H. Hinnant's days_from_civil.
-int64_t daysFromYearOne(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + int64_t(doe) - 306;  // 0000-03-01 based, shifted to 0001-01-01
+// Days from 0001-01-01 to the given date of the proleptic Gregorian calendar.
+int64_t daysFromYearOne(int y, unsigned m, unsigned d) {
+    using namespace std::chrono;
+    return (sys_days(year(y) / month(m) / day(d)) - sys_days(year(1) / January / 1)).count();
 }
 
 std::time_t now() { return DailyCoinsManager::clock ? DailyCoinsManager::clock() : std::time(nullptr); }
@@ -35,12 +32,10 @@ std::time_t now() { return DailyCoinsManager::clock ? DailyCoinsManager::clock()
 int64_t DailyCoinsManager::midnightTicks(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
-    return daysFromYearOne(int64_t(local.tm_year) + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) *
-           kTicksPerDay;
+    return daysFromYearOne(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) * kTicksPerDay;
 }
 
-int64_t DailyCoinsManager::getTicks() {
-    const std::string stored = Prefs::getString(key, "0");
+std::optional<int64_t> DailyCoinsManager::parseTicks(const std::string& stored) {
     const std::string digits = engine::utf8::trim(stored);
     try {
         size_t used = 0;
@@ -48,6 +43,12 @@ int64_t DailyCoinsManager::getTicks() {
         if (used == digits.size() && !digits.empty() && v >= 0 && v <= kMaxTicks) return v;
     } catch (const std::exception&) {
     }
+    return std::nullopt;
+}
+
+int64_t DailyCoinsManager::getTicks() {
+    const std::string stored = Prefs::getString(key, "0");
+    if (auto v = parseTicks(stored)) return *v;
     // Not a day: as if no grant had happened, so the grant is due and overwrites it.
     Logs::error("dailyCoins: '" + stored + "' is not a day; taken as no grant yet");
     return 0;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
@@ -24,6 +25,8 @@ public:
 
     // The stored day of the last grant, in ticks; 0 when none, unreadable or outside the range of dates.
     static int64_t getTicks();
+    // A stored day: decimal ticks within the range of dates, white space around allowed.
+    static std::optional<int64_t> parseTicks(const std::string& stored);
     // Stores today's local midnight in ticks.
     static void saveTicks();
     // Local midnight of the day of t, in 100-ns ticks since 0001-01-01 on the proleptic Gregorian calendar.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "coins/CoinsHelper.h"
+#include "coins/DialogReview.h"
 #include "common/Int32.h"
 #include "common/Logs.h"
 #include "device/Util.h"
@@ -11,17 +12,21 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/SceneContext.h"
+#include "engine/timing/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dispatch.h"
 #include "game/ButtonAnswer.h"
+#include "game/DailyLadder.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
+#include "game/GameStats.h"
 #include "game/StringUtil.h"
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
 #include "online/PlayGames.h"
 #include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
+#include "shell/DialogRules.h"
 #include "shell/PlaySettings.h"
 #include "shell/SceneManagerZorvan.h"
 
@@ -41,16 +46,45 @@ void CanvasGame::start() {
         const int32_t gameTime = PlaySettings::get(PlaySettings::gameTime);
         timer->isOff = gameTime == 0;
         if (gameTime != PlaySettings::gameTime.def && gameTime != 0) timer->timeSeconds = gameTime;
+    }
+    DialogReview::clearMisses();
+    GamePref::saveNivellMaxArribat(1);
+    context().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
+    if (auto* rules = dialogRules.get(); rules && DialogRules::isFirstTime()) {
+        // A newcomer reads how the game goes first; neither clock runs meanwhile.
+        isGameOver = false;
+        if (timer) timer->resetTime();  // the full time shows, standing still
+        rules->show();
+        startCoroutine(startAfterRules());
+        return;
+    }
+    startClocks();
+}
+
+engine::Task CanvasGame::startAfterRules() {
+    while (dialogRules && dialogRules->isOpen()) co_await engine::nextFrame();
+    startClocks();
+}
+
+void CanvasGame::startClocks() {
+    playingSince_ = context().time().time;
+    if (timer) {
         timer->setEnabled(true);
         timer->startTime();
     }
-    GamePref::saveNivellMaxArribat(1);
-    context().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
     isGameOver = true;
     getNewPregunta();
 }
 
-void CanvasGame::onDisable() { context().services().sleepTimeout = Util::kScreenOffTimeout; }
+void CanvasGame::onDisable() {
+    context().services().sleepTimeout = Util::kScreenOffTimeout;
+    if (playingSince_ >= 0) GameStats::recordSeconds(context().time().time - playingSince_);
+    playingSince_ = -1;
+}
+
+int CanvasGame::temaShown() const {
+    return levelShown_ >= 1 && size_t(levelShown_) <= temas_.size() ? temas_[size_t(levelShown_) - 1] : 0;
+}
 
 // A key stands for a tap on the button's centre: whatever covers it there (the menu, a dialog) takes it.
 bool CanvasGame::keyReachesButton(const engine::GameObject& button) const {
@@ -126,6 +160,10 @@ void CanvasGame::getNewPregunta() {
     if (level >= 1 && preguntes.size() < size_t(level)) {
         DataBaseAccess::GetQuestion(level);
         preguntes.push_back(DataBaseAccess::getPreguntaActual());
+        const auto& daily = DailyLadder::temas;
+        temas_.push_back(DailyLadder::active && size_t(level) <= daily.size() ? daily[size_t(level) - 1]
+                                                                              : DataBaseAccess::lastTema);
+        GameStats::recordSeen(DataBaseAccess::lastRowId);
     }
     std::string line;
     if (level >= 1 && size_t(level) <= preguntes.size()) line = preguntes[size_t(level) - 1];
@@ -147,6 +185,10 @@ void CanvasGame::getNewPregunta() {
     if (buttonAnswer1) buttonAnswer1->setText(f[2]);
     if (buttonAnswer2) buttonAnswer2->setText(f[3]);
     correctAnswer = right;
+}
+
+std::string CanvasGame::lineOnScreen() const {
+    return levelShown_ >= 1 && size_t(levelShown_) <= preguntes.size() ? preguntes[size_t(levelShown_) - 1] : "";
 }
 
 void CanvasGame::resetGame() {
@@ -250,6 +292,7 @@ engine::Task CanvasGame::finishGame(int num) {
     isGameOver = false;
     esCorrecte = num == correctAnswer;
     Logs::info(std::string("correctAnswer ") + (esCorrecte ? "True" : "False"));
+    if (lineShown_) GameStats::recordAnswer(temaShown(), esCorrecte);
     inhabilitarButtonsResposta();
     co_await engine::wait(0.3);
 
@@ -282,6 +325,8 @@ engine::Task CanvasGame::finishGame(int num) {
             audioSource->play();
         }
         if (auto* b = getButton(num)) b->setINCorrect();
+        DialogReview::addMiss(lineOnScreen());
+        if (GamePref::getNivell() > 1) showFor(bannerBackToLevel1, kTooSlowSeconds + 0.7, backToLevel1Shown_);
         GamePref::saveNivell(0);
     }
     PlayGames::unlockArchievement();
@@ -301,6 +346,10 @@ engine::Task CanvasGame::finishGame(int num) {
 engine::Task CanvasGame::resetGameLvl1() {
     // No sound here; the banner says why the level drops, and stays over the first question for a while.
     showFor(bannerTooSlow, kTooSlowSeconds, tooSlowShown_);
+    if (lineShown_) {
+        DialogReview::addMiss(lineOnScreen());
+        GameStats::recordAnswer(temaShown(), false);
+    }
     if (textTimePregunta) textTimePregunta->setText("");
     if (textQuestion) textQuestion->setText("");
     if (buttonAnswer1) buttonAnswer1->setText("");
@@ -317,7 +366,8 @@ engine::Task CanvasGame::finishGameTime() {
     if (timerPregunta) timerPregunta->pause();
     if (animatorBackground) animatorBackground->stop();
     inhabilitarButtonsResposta();
-    if (auto* g = bannerTooSlow.get()) g->setActive(false);  // "time's up" says it all now
+    for (auto* g : {bannerTooSlow.get(), bannerBackToLevel1.get()})
+        if (g) g->setActive(false);  // "time's up" says it all now
     if (imageTime) imageTime->setActive(true);
     removeAnimatorsLevel();
     ComponentSo::Play(audioSource.get(), audioTimeOut);
@@ -393,6 +443,8 @@ LUMETTO_COMPONENT(CanvasGame) {
         .field("audioIncorrect", &CanvasGame::audioIncorrect)
         .field("audioTimeOut", &CanvasGame::audioTimeOut)
         .field("bannerTooSlow", &CanvasGame::bannerTooSlow)
+        .field("bannerBackToLevel1", &CanvasGame::bannerBackToLevel1)
+        .field("dialogRules", &CanvasGame::dialogRules)
         .field("markActual", &CanvasGame::markActual)
         .field("markMaxim", &CanvasGame::markMaxim)
         .field("buttonMoreTimeGeneral", &CanvasGame::buttonMoreTimeGeneral)

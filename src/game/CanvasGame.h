@@ -11,6 +11,7 @@
 class Timer;
 class TimerSeconds;
 class ButtonAnswer;
+class DialogRules;
 
 // Runs one game on the game screen: the ladder of 21 questions, the two countdowns, the answer
 // sequence with its colours, sounds and points, the falls back to level 1, the jokers and the report.
@@ -42,6 +43,8 @@ public:
     // current and the furthest level beside the ladder, the joker buttons (greyed while not for sale)
     // and the added time each joker shows on its clock.
     engine::Ref<engine::GameObject> bannerTooSlow;
+    engine::Ref<engine::GameObject> bannerBackToLevel1;  // over the question after a wrong answer
+    engine::Ref<DialogRules> dialogRules;                // the first game's rules cards; the clocks wait for them
     engine::Ref<engine::GameObject> markActual;
     engine::Ref<engine::GameObject> markMaxim;
     engine::Ref<engine::Button> buttonMoreTimeGeneral;
@@ -100,6 +103,13 @@ private:
     void showFor(engine::Ref<engine::GameObject>& what, double seconds, unsigned& shown);
     void placeBeside(engine::GameObject* marker, int markIndex, float dx);
     void refreshJokers();
+    engine::Task startAfterRules();
+    std::string lineOnScreen() const;
+    int temaShown() const;      // the topic (1 to 6) of the question on screen, 0 when unknown
+    std::vector<int> temas_;    // per level, as preguntes
+    double playingSince_ = -1;  // game clock when the clocks started; time played goes to the statistics
+    void startClocks();
+    unsigned backToLevel1Shown_ = 0;
     unsigned tooSlowShown_ = 0, addedGeneralShown_ = 0, addedPreguntaShown_ = 0;
     std::vector<engine::Image*> marks() const;
     std::vector<engine::Animation*> markAnimations() const;

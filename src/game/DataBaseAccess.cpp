@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "common/GameContext.h"
@@ -22,6 +23,7 @@
 #include "engine/io/Package.h"
 #include "engine/io/Zip.h"
 #include "engine/platform/Services.h"
+#include "game/FreshQuestions.h"
 #include "game/GamePref.h"
 #include "game/preguntes.h"
 #include "i18n/Idioma.h"
@@ -255,14 +257,31 @@ std::string DataBaseAccess::getDBEditorPathZip() {
 
 // --- stored lines and flags ---
 
-std::string DataBaseAccess::getPreguntaActual() { return Prefs::getString(QUESTION, ""); }
-std::string DataBaseAccess::getPreguntaActual2() { return Prefs::getString(QUESTION2, ""); }
+namespace {
+// The current lines when the store could not take them (a full disk): the game goes on with them.
+std::optional<std::pair<std::string, std::string>>& unsavedLines() {
+    static std::optional<std::pair<std::string, std::string>> lines;
+    return lines;
+}
+}  // namespace
+
+std::string DataBaseAccess::getPreguntaActual() {
+    return unsavedLines() ? unsavedLines()->first : Prefs::getString(QUESTION, "");
+}
+std::string DataBaseAccess::getPreguntaActual2() {
+    return unsavedLines() ? unsavedLines()->second : Prefs::getString(QUESTION2, "");
+}
 void DataBaseAccess::savePreguntaActual(const std::string& pregunta) {
+    const std::string previous = getPreguntaActual();
     // One commit for both lines: the pair never shows the new line twice, and a draw pays one write.
     Prefs::transaction([&] {
-        savePreguntaActual2(getPreguntaActual());
+        savePreguntaActual2(previous);
         Prefs::setString(QUESTION, pregunta);
     });
+    if (Prefs::getString(QUESTION, "") == pregunta && Prefs::getString(QUESTION2, "") == previous)
+        unsavedLines().reset();
+    else
+        unsavedLines() = std::pair{pregunta, previous};  // the store said why; told to the player once
 }
 void DataBaseAccess::savePreguntaActual2(const std::string& pregunta) { Prefs::setString(QUESTION2, pregunta); }
 
@@ -275,6 +294,9 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    lastRowId = 0;
+    acceptedDraws_ = 0;
+    unsavedLines().reset();
     topicSource() = engine::random::makeGenerator();
     closePack();
 }
@@ -282,32 +304,6 @@ void DataBaseAccess::reset() {
 std::mt19937& DataBaseAccess::rnd() { return topicSource(); }
 
 // --- the query ---
-
-std::string DataBaseAccess::getDificultatWhere(int id) {
-    if (id <= 1) return "dificultat BETWEEN 1 AND 1";
-    if (id <= 3) return "dificultat BETWEEN 1 AND 2";
-    if (id == 4) return "dificultat BETWEEN 2 AND 2";
-    if (id <= 6) return "dificultat BETWEEN 2 AND 3";
-    if (id == 7) return "dificultat BETWEEN 3 AND 3";
-    if (id <= 9) return "dificultat BETWEEN 3 AND 4";
-    if (id == 10) return "dificultat BETWEEN 3 AND 5";
-    return "dificultat BETWEEN 1 AND 5";
-}
-
-int DataBaseAccess::getTemaBDD(int tema) {
-    switch (tema) {
-        case GamePref::TEMA_3_HISTORIA:
-            return 4;
-        case GamePref::TEMA_4_ENTRETENIMIENTO:
-            return 3;
-        case GamePref::TEMA_5_GEOGRAFIA:
-            return 6;
-        case GamePref::TEMA_6_ESPORTS:
-            return 5;
-        default:
-            return tema;
-    }
-}
 
 std::string DataBaseAccess::getQuery(int nivell, int tema) {
     std::string where = " where " + getDificultatWhere(nivell) + " AND tema != ''";
@@ -364,6 +360,7 @@ struct OpenPack {
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
     std::map<std::string, std::vector<int64_t>> ids;
+    std::string freshChecked;  // the pack whose question set the fresh-questions record was checked against
 };
 
 OpenPack& DataBaseAccess::openPack() {
@@ -503,10 +500,14 @@ void setAside(const std::string& path, const std::string& why) {
 
 void DataBaseAccess::GetQuestion(int nivell) {
     bool reinstalled = false;
+    std::set<int64_t> tried;  // rows of this draw whose right answer this game has shown already
     for (int draw = 1;; ++draw) {
         clearRespostes(nivell);
         std::string solucio;
         std::string path;
+        std::string packName;
+        int64_t rowid = 0;
+        int drawnTema = 0;
         try {
             deleteDB();
             OpenPack& pack = openPack();
@@ -533,6 +534,7 @@ void DataBaseAccess::GetQuestion(int nivell) {
                 pack.language = language;
                 pack.name = name;
                 pack.connection = std::move(connection);
+                pack.freshChecked.clear();
             }
             int tema = GamePref::getGameMode();
             if (tema == GamePref::TEMA_ALL) tema = std::uniform_int_distribution<int>(1, 6)(rnd());
@@ -549,7 +551,19 @@ void DataBaseAccess::GetQuestion(int nivell) {
                         .first;
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
-            auto row = pack.connection->row(ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())]);
+            const bool fixed = nivell >= 1 && size_t(nivell) <= fixedIds.size();
+            // With fresh questions on, the ones this installation has been asked least come first; the
+            // daily ladder's fixed questions count as asked all the same.
+            if (FreshQuestions::enabled() && pack.freshChecked != pack.name) {
+                FreshQuestions::usePack(pack.name, pack.connection->ids("select rowid from " + TAULA));
+                pack.freshChecked = pack.name;
+            }
+            rowid = fixed                       ? fixedIds[size_t(nivell) - 1]
+                    : FreshQuestions::enabled() ? FreshQuestions::pick(pack.name, ids, tried, rnd())
+                                                : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            packName = pack.name;
+            auto row = pack.connection->row(rowid);
+            drawnTema = tema;
             if (!row) throw std::runtime_error("no question matches: " + query);
             solucio = row->solucio;
             preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
@@ -572,8 +586,13 @@ void DataBaseAccess::GetQuestion(int nivell) {
         }
         if (std::find(respostes.begin(), respostes.end(), solucio) == respostes.end()) {
             respostes.push_back(solucio);
+            lastRowId = rowid;
+            lastTema = drawnTema;
+            ++acceptedDraws_;
+            if (FreshQuestions::enabled()) FreshQuestions::markAsked(packName, rowid);
             return;
         }
+        tried.insert(rowid);
         if (draw >= MAX_DRAWS) {
             engine::log::warn("GetQuestion: every right answer drawn for level " + std::to_string(nivell) +
                               " was asked already; after " + std::to_string(MAX_DRAWS) + " draws the last one is kept");

@@ -81,8 +81,16 @@ public:
 
     // Stored right answers (enciphered) shown since the first level of this game.
     static inline std::vector<std::string> respostes;
+    // Rows chosen ahead for the game now played, level 1 first (the daily ladder); empty for a game
+    // drawn at random.
+    static inline std::vector<int64_t> fixedIds;
+    // The row and the topic (1 to 6) of the last accepted draw, for the statistics; 0 before any.
+    static inline int64_t lastRowId = 0;
+    static inline int lastTema = 0;
 
     static void GetQuestion(int nivell);
+    // Draws accepted since the process started (or the last reset).
+    static uint64_t acceptedDraws() { return acceptedDraws_; }
 
     static std::string getPreguntaActual();
     static std::string getPreguntaActual2();
@@ -124,4 +132,5 @@ private:
     static std::unique_ptr<Connection> connect(const std::string& name);
     static struct OpenPack& openPack();
     static std::mt19937& rnd();
+    static inline uint64_t acceptedDraws_ = 0;
 };

@@ -39,6 +39,10 @@ int32_t GamePref::getNivellMaxArribat() { return Prefs::getInt(keyNivellMax(), 0
 void GamePref::saveNivellMaxArribat(int32_t nivell) { Prefs::setInt(keyNivellMax(), nivell); }
 
 int32_t GamePref::getBestLevel() { return Prefs::getInt(keyBestLevel(), 0); }
+int32_t GamePref::getBestLevel(int32_t game) {
+    const std::string m = std::to_string(game);
+    return Prefs::getInt("LEVEL" + m + m + Idioma::getIdioma(), 0);
+}
 void GamePref::saveBestLevel(int32_t level) {
     if (getBestLevel() >= level) return;
     Prefs::setInt(keyBestLevel(), level);

@@ -28,6 +28,8 @@ public:
     static void saveNivellMaxArribat(int32_t nivell);
 
     static int32_t getBestLevel();
+    // The best level of mode `game`, whatever mode is stored.
+    static int32_t getBestLevel(int32_t game);
     // Stores level only when it beats the best level.
     static void saveBestLevel(int32_t level);
 

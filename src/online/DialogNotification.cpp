@@ -17,13 +17,13 @@
 #include "engine/io/Crypto.h"
 #include "engine/io/HttpClient.h"
 #include "engine/platform/Services.h"
+#include "engine/render/sdl/Backend.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Graphics.h"
 #include "game/StringUtil.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
 #include "online/OnlineRequest.h"
-#include "online/PngCodec.h"
 
 using engine::utf8::trim;
 
@@ -162,7 +162,8 @@ std::optional<std::vector<uint8_t>> DialogNotification::decodeToPng(const std::v
         *error = std::string("cannot decode the image: ") + IMG_GetError();
         return std::nullopt;
     }
-    std::vector<uint8_t> png = online::encodePng(s, error);
+    std::vector<uint8_t> png;
+    if (std::string why; !engine::encodePng(s, png, &why)) *error = "cannot encode the image as PNG: " + why;
     if (width) *width = s->w;
     if (height) *height = s->h;
     SDL_FreeSurface(s);

@@ -10,8 +10,10 @@
 #include "i18n/DialogChangeLanguage.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
+#include "shell/DialogRules.h"
 #include "shell/DialogSettings.h"
 #include "shell/DialogShown.h"
+#include "shell/DialogStatistics.h"
 
 void ButtonDropdown::bind(engine::Ref<engine::Button>& ref, const char* path, const char* tag,
                           void (*action)(ButtonDropdown&)) {
@@ -38,6 +40,9 @@ void ButtonDropdown::awake() {
     bind(buttonLanguage, "VerticalLayout/ButtonLanguage", "choose_language",
          [](ButtonDropdown& m) { m.showLanguages(); });
     bind(buttonSettings, "VerticalLayout/ButtonSettings", "settings", [](ButtonDropdown& m) { m.showSettings(); });
+    bind(buttonHowToPlay, "VerticalLayout/ButtonHowToPlay", "how_to_play", [](ButtonDropdown& m) { m.showRules(); });
+    bind(buttonStatistics, "VerticalLayout/ButtonStatistics", "statistics",
+         [](ButtonDropdown& m) { m.showStatistics(); });
 }
 
 void ButtonDropdown::start() {
@@ -130,6 +135,14 @@ void ButtonDropdown::showAbout() {
     }
     body->setActive(true);
     DialogShown::notify(*about);
+}
+
+void ButtonDropdown::showRules() {
+    if (auto* d = DialogShown::body<DialogRules>(context().scene(), "DialogRules")) d->show();
+}
+
+void ButtonDropdown::showStatistics() {
+    if (auto* d = DialogShown::body<DialogStatistics>(context().scene(), "DialogStatistics")) d->show();
 }
 
 void ButtonDropdown::showSettings() {

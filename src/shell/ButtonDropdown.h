@@ -29,6 +29,7 @@ public:
 
     engine::Ref<engine::Button> buttonShare, buttonRate, buttonSendMail, buttonMyApps, buttonAbout, buttonLanguage,
         buttonSettings;
+    engine::Ref<engine::Button> buttonHowToPlay, buttonStatistics;
     // The layout's "Outside": a screen-wide button under the panel, shown while the panel is, so a
     // tap anywhere else closes the menu (it is bound to closeMenu).
     engine::Ref<engine::GameObject> outside;
@@ -43,6 +44,8 @@ public:
     void showAbout();
     void showSettings();
     void showLanguages();
+    void showRules();
+    void showStatistics();
 
     void awake() override;
     void start() override;

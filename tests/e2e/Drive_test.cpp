@@ -55,11 +55,46 @@ TEST_F(DriveTest, APressOpensTheGameAndAMissingPathIsAWarningThatLetsTheRunGoOn)
 }
 
 TEST_F(DriveTest, TheBackKeyLeavesTheGameScreen) {
-    PlayerRun r = drive(dir, "--press ButtonMode1@1 --key Escape@2 --seconds 3");
+    // The first back closes the first game's rules cards, the second leaves.
+    PlayerRun r = drive(dir, "--press ButtonMode1@1 --key Escape@2 --key Escape@2.5 --seconds 3.5");
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shot(dir, "-DialogRules.png"));
     // The start screen opens again after the game screen.
     EXPECT_TRUE(shot(dir, "-GameScene.png"));
     EXPECT_EQ(shots(dir, "-MainScene.png"), 2) << r.err;
+}
+
+// A driven first game shows the rules cards; once seen, even a run stopped on them, never again.
+TEST_F(DriveTest, TheRulesCardsShowBeforeTheFirstGameOnly) {
+    PlayerRun first = drive(dir, "--press ButtonMode1@1 --press ButtonNext@2.5 --seconds 3");
+    EXPECT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(shots(dir, "-DialogRules.png"), 2) << first.err;  // the first card, then the second
+    fs::remove_all(dir / "shots");
+    PlayerRun again = drive(dir, "--press ButtonMode1@1 --seconds 3");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(shot(dir, "-GameScene.png"));
+    EXPECT_FALSE(shot(dir, "-DialogRules.png"));
+    // From the menu they come back at any time.
+    fs::remove_all(dir / "shots");
+    PlayerRun menu = drive(dir, "--press ButtonMenu@1 --press VerticalLayout/ButtonHowToPlay@2 --seconds 3");
+    EXPECT_EQ(menu.status, 0) << menu.err;
+    EXPECT_TRUE(shot(dir, "-DialogRules.png"));
+}
+
+// Every new screen leaves its picture in a screenshot run: the rules cards and the celebration of a
+// whole ladder, the statistics, and the review of a game's misses.
+TEST_F(DriveTest, TheRulesTheCelebrationTheStatisticsAndTheReviewAreCaptured) {
+    PlayerRun whole = drive(dir, "--autoplay 1 --accuracy 1 --seed 1");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(shot(dir, "-DialogRules.png"));
+    EXPECT_TRUE(shot(dir, "-Celebration.png"));
+    PlayerRun stats = drive(dir, "--press ButtonMenu@1 --press VerticalLayout/ButtonStatistics@2 --seconds 3");
+    EXPECT_EQ(stats.status, 0) << stats.err;
+    EXPECT_TRUE(shot(dir, "-DialogStatistics.png"));
+    // A game left to run out: its questions are missed, and the results list them.
+    PlayerRun misses = drive(dir, "--press ButtonMode1@1 --press ButtonReview@210 --seconds 211");
+    EXPECT_EQ(misses.status, 0) << misses.err;
+    EXPECT_TRUE(shot(dir, "-DialogReview.png"));
 }
 
 TEST_F(DriveTest, MalformedStepsAreRefusedWithTheirFormat) {

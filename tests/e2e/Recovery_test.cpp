@@ -23,8 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string playerCommand(const fs::path& data, const std::string& args, const std::string& package = "") {
-    return "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" + std::string(LUMETTO_PLAYER) +
+std::string playerCommand(const fs::path& data, const std::string& args, const std::string& package = "",
+                          const std::string& before = "") {
+    return before + "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy exec '" + std::string(LUMETTO_PLAYER) +
            "' --headless --data-dir '" + data.string() + "' " +
            (package.empty() ? "" : "--package '" + package + "' ") + args;
 }
@@ -35,12 +36,13 @@ struct PlayerRun {
     std::vector<int> levels, coins;  // of each finished game
 };
 
-PlayerRun play(const fs::path& data, const std::string& args, const std::string& package = "") {
+PlayerRun play(const fs::path& data, const std::string& args, const std::string& package = "",
+               const std::string& before = "") {
     static int runs = 0;
     const fs::path errFile = fs::temp_directory_path() /
                              ("lumetto-rec-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".stderr");
     PlayerRun r;
-    FILE* p = popen((playerCommand(data, args, package) + " 2>'" + errFile.string() + "'").c_str(), "r");
+    FILE* p = popen((playerCommand(data, args, package, before) + " 2>'" + errFile.string() + "'").c_str(), "r");
     char buf[512];
     static const std::regex re(R"(^game \d+: mode \d+, level (-?\d+), points -?\d+, coins (-?\d+)\n?$)");
     while (p && fgets(buf, sizeof buf, p)) {
@@ -315,6 +317,24 @@ TEST_F(RecoveryRun, SigtermsAtRandomMomentsOfTheFirstSecondAllExitZeroWithEmptyJ
     EXPECT_FALSE(fs::exists(folder / ".write-test-4194304"));
 }
 
+// Storage that takes no more than a few KB more (a file size limit, as a nearly full disk): the
+// games go on, the run says progress was not saved and exits non-zero, and what the games earned
+// reaches the store once there is room again.
+TEST_F(RecoveryRun, AStoreThatCannotGrowIsToldAndExitsNonZeroAndNothingIsLost) {
+    ASSERT_EQ(play(data, kPerfect).levels.size(), 1u);  // a good store and the pack installed
+    const long long before = pref(data, "game_coins");
+    const std::string args = "--autoplay 2 --mode 7 --accuracy 1 --seed 6 --system-language en";
+    PlayerRun r = play(data, args, "", "ulimit -f 16; ");
+    EXPECT_EQ(exitCode(r.status), 1) << r.err;
+    EXPECT_NE(r.err.find("lumetto: progress was not saved"), std::string::npos) << r.err;
+    ASSERT_EQ(r.levels, (std::vector<int>{21, 21})) << "the games go on: " << r.err;
+    EXPECT_GT(r.coins[1], before);
+    PlayerRun next = play(data, "--autoplay 1 --mode 7 --accuracy 0 --seed 2 --system-language en");
+    EXPECT_EQ(exitCode(next.status), 0) << next.err;
+    ASSERT_EQ(next.coins.size(), 1u);
+    EXPECT_GE(next.coins[0], r.coins[1]) << "what the limited run earned was kept";
+}
+
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
 TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
     struct Case {
@@ -348,16 +368,31 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
 // bursts in flight): nothing installed is ever damaged, the first-run grant is whole or absent,
 // and no coin already earned is lost.
 TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
+    auto args = [](int seed) {
+        return "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(seed) + " --system-language en";
+    };
+    // Kill points spread over as long as a whole run takes here, a first start and a later one, so
+    // that most land mid-run on a fast machine and on a loaded one alike.
+    const fs::path scratch = data.string() + "-timing";
+    auto timed = [&](bool fresh) {
+        if (fresh) fs::remove_all(scratch);
+        const auto t0 = std::chrono::steady_clock::now();
+        play(scratch, args(0));
+        const auto took = std::chrono::steady_clock::now() - t0;
+        return int(std::max<long long>(3000, std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+    };
+    const int firstStart = timed(true), laterStart = timed(false);
+    fs::remove_all(scratch);
+
     std::mt19937 rng(12345);
     long long total = 0;  // coins held plus coins in flight
     int kills = 0;
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE(i);
         if (i < 12) fs::remove_all(data);  // first starts: install and grant
-        const auto after =
-            std::chrono::microseconds(std::uniform_int_distribution<int>(2000, i < 12 ? 120000 : 900000)(rng));
-        kills += killedAfter(
-            data, "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(i) + " --system-language en", after);
+        const int whole = i < 12 ? firstStart : laterStart;
+        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, whole * 9 / 10)(rng));
+        kills += killedAfter(data, args(i), after);
         EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
         const long long granted = pref(data, "firts_time_coins_1"), coins = pref(data, "game_coins");
         const long long inFlight = std::max(0LL, pref(data, "coins_in_flight"));

@@ -79,4 +79,27 @@ TEST_F(StartMenuRunTest, AFirstStartPaysTheDailyTenOnceAndASecondStartTheSameDay
     EXPECT_EQ(pref("dailyCoins"), today);
 }
 
+// Two consecutive days on the daily tile: a streak of 2, on the tile and in the store. The first day
+// is made yesterday by moving the stored day back, as the clock would have.
+TEST_F(StartMenuRunTest, TheDailyTileOnTwoDaysInARowShowsAStreakOfTwo) {
+    ASSERT_EQ(run("--press ButtonDaily@1 --seconds 3"), 0);
+    EXPECT_EQ(pref("daily_streak"), "1");
+    const int64_t today = DailyCoinsManager::midnightTicks(std::time(nullptr));
+    if (pref("daily_last_day") != std::to_string(today)) GTEST_SKIP() << "the run crossed midnight";
+    const std::string yesterday = std::to_string(today - 864000000000LL);
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.db").c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, ("UPDATE prefs SET value = '" + yesterday + "' WHERE key = 'daily_last_day'").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(h);
+    ASSERT_EQ(run("--press ButtonDaily@1 --seconds 3"), 0);
+    EXPECT_EQ(pref("daily_streak"), "2");
+    EXPECT_EQ(pref("daily_last_day"), std::to_string(today));
+    // The same day once more: today's result in a toast, and the streak stays.
+    ASSERT_EQ(run("--press ButtonDaily@1 --seconds 2"), 0);
+    EXPECT_EQ(pref("daily_streak"), "2");
+    EXPECT_GE(shots("-CanvasToast.png"), 1);
+}
+
 }  // namespace

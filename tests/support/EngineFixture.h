@@ -67,6 +67,7 @@ protected:
                    ("lumetto-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(sandbox_);
         s->dataPath = sandbox_.string();
+        if (storeOnDisk) cfg.dataPath = sandbox_.string();
         auto opener = std::make_unique<engine::RecordingUrlOpener>();
         urls = opener.get();
         s->urlOpener = std::move(opener);
@@ -77,6 +78,7 @@ protected:
         cfg.services = std::move(s);
         eng = std::make_unique<engine::Engine>(std::move(cfg));
         eng->audio().recordPlays = true;
+        if (rulesSeen) eng->prefs().setInt("rules_shown", 1);
     }
 
     engine::Scene& load(const std::string& layoutJson, const std::string& name = "TestScene") {
@@ -118,6 +120,8 @@ protected:
     }
 
     std::string screenshotDir;  // set before makeEngine() for tests of the screenshots
+    bool storeOnDisk = false;   // set before makeEngine(): the settings store as a file in the data folder
+    bool rulesSeen = true;      // cleared before makeEngine() by tests of a new installation's first game
     std::unique_ptr<engine::Engine> eng;
     std::vector<std::pair<engine::log::Level, std::string>> logged;
     engine::RecordingUrlOpener* urls = nullptr;

@@ -115,6 +115,19 @@ Samples timeout() {
     return s;
 }
 
+// A short rising fanfare for a new best or the whole ladder: C, E, G, then a held high C.
+Samples fanfare() {
+    Samples s = silence(1.3);
+    const auto brass = {std::pair{1.0, 1.0}, {2.0, 0.5}, {3.0, 0.3}, {4.0, 0.15}};
+    strike(s, 0.0, 523.25, 0.18, brass);   // C5
+    strike(s, 0.13, 659.25, 0.18, brass);  // E5
+    strike(s, 0.26, 783.99, 0.18, brass);  // G5
+    strike(s, 0.42, 1046.5, 0.45, brass);  // C6, held
+    strike(s, 0.42, 783.99, 0.35, brass);  // under it, G5
+    finish(s, 0.003, 0.25);
+    return s;
+}
+
 void put16(std::ofstream& o, uint16_t v) {
     const char b[2] = {char(v & 0xff), char(v >> 8)};
     o.write(b, 2);
@@ -162,11 +175,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Samples (*make)();
-    } effects[] = {{"correct.wav", correct},
-                   {"incorrect.wav", incorrect},
-                   {"coin.wav", coin},
-                   {"click.wav", click},
-                   {"timeout.wav", timeout}};
+    } effects[] = {{"correct.wav", correct}, {"incorrect.wav", incorrect}, {"coin.wav", coin},
+                   {"click.wav", click},     {"timeout.wav", timeout},     {"fanfare.wav", fanfare}};
     for (auto& e : effects) {
         const fs::path path = dir / e.name;
         if (!writeWav(path, e.make())) {

@@ -8,11 +8,13 @@
 
 #include "coins/CoinsHelper.h"
 #include "coins/DailyCoinsManager.h"
+#include "coins/DialogReview.h"
 #include "common/Logs.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
 #include "engine/render/sdl/Backend.h"
 #include "engine/ui/Button.h"
+#include "game/DailyLadder.h"
 #include "game/GamePref.h"
 #include "online/GameServicesClient.h"
 #include "shell/ComponentSo.h"
@@ -76,7 +78,7 @@ TEST_F(CanvasFinishTest, TheHeadlineSaysWhatHappenedUnderTheTopicsNameAndPicture
         std::string headline;
     };
     for (const Case& c : {Case{500, 300, 8, "Levels cleared: 7"}, Case{500, 900, 8, "New best score!"},
-                          Case{0, 0, 1, "Levels cleared: 0"}, Case{50000, 9000, 22, "All 21 levels cleared!"}}) {
+                          Case{0, 0, 1, "No level cleared"}, Case{50000, 9000, 22, "All 21 levels cleared!"}}) {
         SCOPED_TRACE(c.headline);
         GamePref::saveGameMode(3);
         prefs().setInt(GamePref::keyBestScore(3), c.bestBefore);
@@ -90,6 +92,8 @@ TEST_F(CanvasFinishTest, TheHeadlineSaysWhatHappenedUnderTheTopicsNameAndPicture
 
 TEST_F(CanvasFinishTest, TheCoinsLineStaysWithItsLabelAfterTheBurstAndWithoutCoins) {
     show(2, 2);
+    EXPECT_EQ(text("Canvas/Bag/Coins"), "+10");
+    EXPECT_EQ(text("Canvas/CoinsWon/Value"), "");  // "+10" on screen once: in the bag while the coins fly
     eng->runSeconds(2.5);
     ASSERT_FALSE(find("Canvas/Bag")->activeSelf());
     EXPECT_TRUE(find("Canvas/CoinsWon")->activeInHierarchy());
@@ -146,6 +150,12 @@ TEST_F(CanvasFinishTest, ShowsTheLevelBelowTheFurthestAndTheStoredBestsAndReport
     GamePref::saveBestScore(9000);
     GamePref::saveBestLevel(15);
     show(4200, 9);
+    EXPECT_EQ(text("Canvas/Points/Value"), "0");  // the points count up as the screen opens
+    eng->runSeconds(0.5);
+    const int32_t midway = std::stoi(text("Canvas/Points/Value"));
+    EXPECT_GT(midway, 0);
+    EXPECT_LT(midway, 4200);
+    eng->runSeconds(1.0);
     EXPECT_EQ(text("Canvas/Points/Value"), "4200");
     EXPECT_EQ(text("Canvas/Level/Value"), "8");
     EXPECT_EQ(text("Canvas/BestPoints/Value"), "9000");
@@ -230,6 +240,96 @@ TEST_F(CanvasFinishPicture, MidBurstSomeCoinsHaveLandedAndTheLabelCountsTheRest)
     });
     frames(1);
     EXPECT_TRUE(saved);
+}
+
+TEST_F(CanvasFinishTest, ANewBestOrTheWholeLadderIsCelebratedAndABadGameSaysWhatToTry) {
+    struct Case {
+        int bestBefore, points, furthest;
+        bool celebrated, tip;
+    };
+    for (bool sound : {true, false})
+        for (const Case& c :
+             {Case{500, 900, 8, true, false}, Case{50000, 9000, 22, true, false}, Case{500, 300, 8, false, false},
+              Case{0, 0, 1, false, true}, Case{500, 120, 3, false, true}, Case{500, 990, 2, true, false}}) {
+            SCOPED_TRACE(std::to_string(c.points) + " points, furthest " + std::to_string(c.furthest) +
+                         (sound ? ", sound on" : ", sound off"));
+            ComponentSo::saveSound(sound);
+            prefs().setInt(GamePref::keyBestScore(7), c.bestBefore);
+            eng->audio().played.clear();
+            show(c.points, c.furthest);
+            eng->runSeconds(1.5);
+            auto* stars = find("Canvas/Headline/Celebration");
+            EXPECT_EQ(stars->activeSelf(), c.celebrated);
+            if (c.celebrated) {
+                for (auto& star : stars->children()) EXPECT_TRUE(star->activeSelf());
+            }
+            const auto fanfares =
+                std::count(eng->audio().played.begin(), eng->audio().played.end(), "assets/sounds/fanfare.wav");
+            EXPECT_EQ(fanfares, c.celebrated && sound ? 1 : 0);
+            EXPECT_EQ(text("Canvas/Headline/Tip").empty(), !c.tip);
+            // Never "level 0".
+            EXPECT_EQ(text("Canvas/Level/Value"), c.furthest <= 1 ? "-" : std::to_string(c.furthest - 1));
+        }
+}
+
+TEST_F(CanvasFinishTest, TheCountUpEndsOnTheScoreWhateverItIs) {
+    for (int score : {0, 1, 995, 20000, -5}) {
+        EXPECT_EQ(CanvasFinish::countUpValue(score, 0, 1.2), score > 0 ? 0 : score) << score;
+        EXPECT_EQ(CanvasFinish::countUpValue(score, 1.2, 1.2), score) << score;
+        EXPECT_EQ(CanvasFinish::countUpValue(score, 5, 1.2), score) << score;
+        EXPECT_LE(CanvasFinish::countUpValue(score, 0.6, 1.2), std::max(score, 0)) << score;
+    }
+}
+
+// A daily game keeps its result in the day's keys: the topic bests and the leaderboard stay as they were.
+TEST_F(CanvasFinishTest, ADailyGameKeepsItsResultApartAndShowsTheStreak) {
+    const int64_t day = DailyCoinsManager::midnightTicks(std::time(nullptr));
+    prefs().setString(DailyLadder::kLastDayKey, std::to_string(day));
+    prefs().setInt(DailyLadder::kStreakKey, 4);
+    GamePref::saveBestScore(100);
+    DailyLadder::active = true;
+    show(5000, 7);
+    DailyLadder::active = false;
+    EXPECT_EQ(DailyLadder::resultLevel(day), 6);
+    EXPECT_EQ(DailyLadder::resultPoints(day), 5000);
+    EXPECT_EQ(GamePref::getBestScore(), 100);
+    EXPECT_EQ(GamePref::getBestLevel(), 0);
+    EXPECT_FALSE(reported(" 5000"));
+    EXPECT_EQ(text("Canvas/Headline/Topic"), "Daily");
+    EXPECT_EQ(text("Canvas/Headline/Tip"), "Streak: 4");
+    EXPECT_FALSE(find("Canvas/Headline/Celebration")->activeSelf());  // no topic's best to beat
+}
+
+TEST_F(CanvasFinishTest, TheReviewListsTheMissesAPageAtATimeAndReportsEachOne) {
+    DialogReview::clearMisses();
+    for (int i = 1; i <= 4; ++i)
+        DialogReview::addMiss("2;question " + std::to_string(i) + ";wrong;right " + std::to_string(i) + ";1");
+    DialogReview::addMiss("2;question 1;wrong;right 1;1");  // missed again after a fall: listed once
+    DialogReview::addMiss("no fields");
+    ASSERT_EQ(DialogReview::misses.size(), 4u);
+    show(300, 3);
+    comp<engine::Button>("Canvas/ButtonReview")->click();
+    auto* review = comp<DialogReview>("Canvas/DialogReview/Body");
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isOpen());
+    EXPECT_EQ(review->pages(), 2);
+    const std::string row = "Canvas/DialogReview/Body/ImageBackground/Rows/Row1/";
+    EXPECT_EQ(text(row + "Question"), "Question 1");
+    EXPECT_EQ(text(row + "Answer"), "Right answer: right 1");
+    comp<engine::Button>("Canvas/DialogReview/Body/ImageBackground/Rows/Row2/ButtonReport")->click();
+    ASSERT_EQ(urls->opened.size(), 1u);
+    EXPECT_NE(urls->opened[0].find("2-%20question%202%0d%0a%0d%0a1-%20question%202%0d%0a"), std::string::npos)
+        << urls->opened[0];
+    review->nextPage();
+    EXPECT_EQ(text(row + "Question"), "Question 4");
+    EXPECT_FALSE(find("Canvas/DialogReview/Body/ImageBackground/Rows/Row2")->activeSelf());
+    review->close();
+    EXPECT_FALSE(review->isOpen());
+
+    DialogReview::clearMisses();
+    review->show();
+    EXPECT_TRUE(find("Canvas/DialogReview/Body/ImageBackground/Empty")->activeSelf());
+    EXPECT_EQ(text("Canvas/DialogReview/Body/ImageBackground/Empty"), "No misses in this game!");
 }
 
 }  // namespace

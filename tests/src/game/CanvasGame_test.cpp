@@ -22,6 +22,7 @@
 #include "online/GameServicesClient.h"
 #include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
+#include "shell/DialogRules.h"
 #include "shell/SceneManagerZorvan.h"
 #include "support/EngineFixture.h"
 
@@ -334,6 +335,69 @@ TEST_F(CanvasGameTest, TheAnswerShowsATickOrACrossAndATimeOutItsBannerFrameByFra
     EXPECT_TRUE(game->bannerTooSlow->activeSelf());
     eng->runSeconds(0.2);
     EXPECT_FALSE(game->bannerTooSlow->activeSelf());
+}
+
+TEST_F(CanvasGameTest, AWrongAnswerAboveLevelOneSaysBackToLevelOne) {
+    ASSERT_NE(game->bannerBackToLevel1.get(), nullptr);
+    answer(false);  // on level 1 there is nothing to fall from
+    EXPECT_FALSE(game->bannerBackToLevel1->activeSelf());
+    answer(true);
+    ASSERT_EQ(level(), 2);
+    game->buttonClick(1 - game->correctAnswer);
+    eng->runSeconds(0.95);  // the cross shows, and the banner with it
+    EXPECT_TRUE(game->bannerBackToLevel1->activeSelf());
+    eng->runSeconds(1.2);  // level 1 is on screen, the banner still over it
+    EXPECT_EQ(level(), 1);
+    EXPECT_TRUE(game->bannerBackToLevel1->activeSelf());
+    eng->runSeconds(1.0);
+    EXPECT_FALSE(game->bannerBackToLevel1->activeSelf());
+}
+
+// A new installation's first game: the rules cards first, with both clocks waiting for them.
+class CanvasGameFirstGame : public CanvasGameTest {
+protected:
+    void SetUp() override {
+        rulesSeen = false;
+        CanvasGameTest::SetUp();
+    }
+};
+
+TEST_F(CanvasGameFirstGame, TheRulesCardsShowOnceAndTheClocksWaitUntilTheyClose) {
+    DialogRules* rules = game->dialogRules.get();
+    ASSERT_NE(rules, nullptr);
+    EXPECT_TRUE(rules->isOpen());
+    EXPECT_EQ(prefs().getInt("rules_shown", 0), 1);  // stored as they show: a run that stops here is done
+    eng->runSeconds(10);
+    EXPECT_EQ(game->timer->getSecondsToFinish(), 0);
+    EXPECT_FALSE(game->timerPregunta->isTimeFinish);
+    EXPECT_EQ(level(), 1);
+    for (int card = 0; card < DialogRules::kCards; ++card) {
+        EXPECT_EQ(rules->card(), card);
+        EXPECT_TRUE(rules->buttonSkip->gameObject().activeSelf() == (card + 1 < DialogRules::kCards));
+        rules->next();
+    }
+    EXPECT_FALSE(rules->isOpen());
+    frames(2);
+    EXPECT_FALSE(game->textQuestion->text.empty());
+    eng->runSeconds(2.5);
+    EXPECT_GE(game->timer->getSecondsToFinish(), 2);  // running now
+
+    // The next game goes straight to its question.
+    SceneManagerZorvan::goToScene(7);
+    frames(2);
+    game = comp<CanvasGame>("Canvas");
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->dialogRules->isOpen());
+    EXPECT_FALSE(game->textQuestion->text.empty());
+}
+
+TEST_F(CanvasGameFirstGame, SkippingOrTheBackKeyStartsTheGameAtOnce) {
+    DialogRules* rules = game->dialogRules.get();
+    ASSERT_TRUE(rules->isOpen());
+    rules->skip();
+    frames(2);
+    EXPECT_FALSE(rules->isOpen());
+    EXPECT_FALSE(game->textQuestion->text.empty());
 }
 
 TEST_F(CanvasGameTest, LadderNumbersReadOnEveryMarkAndMarkersTellCurrentAndFurthestApart) {

@@ -6,10 +6,10 @@
 
 #include "coins/DailyCoinsManager.h"
 #include "engine/io/Crypto.h"
+#include "engine/render/sdl/Backend.h"
 #include "engine/ui/Graphics.h"
 #include "game/StringUtil.h"
 #include "i18n/TextScript.h"
-#include "online/PngCodec.h"
 #include "src/online/ClaimedPng.h"
 #include "src/online/OnlineFixture.h"
 
@@ -18,7 +18,8 @@ namespace {
 std::string png(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 40, 255));
-    std::vector<uint8_t> b = online::encodePng(s);
+    std::vector<uint8_t> b;
+    engine::encodePng(s, b, nullptr);
     SDL_FreeSurface(s);
     return std::string(b.begin(), b.end());
 }

@@ -91,6 +91,8 @@ TEST_F(StartMenuTest, TheMenuRestsOutOfSightAndTheMenuButtonSlidesItIntoViewAndB
     EXPECT_FLOAT_EQ(panel()->rect().pos.y, 1220);
     EXPECT_EQ(entryLabel("ButtonShare"), "Share");
     EXPECT_EQ(entryLabel("ButtonLanguage"), "Choose language");
+    EXPECT_EQ(entryLabel("ButtonHowToPlay"), "How to play");
+    EXPECT_EQ(entryLabel("ButtonStatistics"), "Statistics");
     tap("Canvas/TopBar/ButtonMenu");
     eng->runSeconds(1);
     EXPECT_FLOAT_EQ(panel()->rect().pos.y, 200);
