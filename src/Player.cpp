@@ -22,6 +22,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 #include "engine/io/SettingsStore.h"
+#include "game/DataBaseAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -399,6 +400,11 @@ int play(engine::Engine& eng, const PlayerOptions& opt) {
     eng.openScene("MainScene");
     eng.run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;
+    if (opt.headless && !DataBaseAccess::installFailure.empty()) {
+        std::fprintf(stderr, "lumetto: the question pack cannot be installed: %s\n",
+                     DataBaseAccess::installFailure.c_str());
+        return 1;
+    }
     if (const auto& faults = eng.prefs().writeFaults(); faults.count > 0) {
         std::fprintf(stderr, "lumetto: progress was not saved: %llu writes of the settings store failed (%s)\n",
                      static_cast<unsigned long long>(faults.count), faults.message.c_str());

@@ -294,6 +294,7 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    installFailure.clear();
     lastRowId = 0;
     acceptedDraws_ = 0;
     unsavedLines().reset();
@@ -458,7 +459,8 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::getConnection() {
     try {
         name = getPackName();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        installFailure = e.what();
+        Logs::error("question pack: " + installFailure);
         return std::make_unique<Connection>(getDBInstallPath());
     }
     return connect(name);
@@ -469,8 +471,11 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::connect(const std::s
     try {
         path = installPathOf(name);
         installDB(name);
+        installFailure.clear();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        // The game screen shows it, with a retry, in place of a question.
+        installFailure = e.what();
+        Logs::error("question pack '" + name + "' cannot be installed: " + installFailure);
     }
     if (path.empty()) path = getDBInstallPath();
     return std::make_unique<Connection>(path);

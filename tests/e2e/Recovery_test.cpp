@@ -335,6 +335,44 @@ TEST_F(RecoveryRun, AStoreThatCannotGrowIsToldAndExitsNonZeroAndNothingIsLost) {
     EXPECT_GE(next.coins[0], r.coins[1]) << "what the limited run earned was kept";
 }
 
+// A first start whose question pack cannot be installed: autoplay and a headless run stop non-zero
+// with the reason; Retry tries the install again (and shows the message again while it fails).
+TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNonZero) {
+    fs::create_directories(data);
+    std::string error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
+    ASSERT_TRUE(reader) << error;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    for (const auto& name : reader->names()) {
+        const bool pack = name.rfind("assets/", 0) == 0 && name.size() == 13 && name.substr(9) == ".zip";
+        const std::string broken = "not a zip archive";
+        entries.push_back({name, pack ? std::vector<uint8_t>(broken.begin(), broken.end()) : *reader->read(name)});
+    }
+    const std::string package = (data / "broken.pak").string();
+    ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+
+    PlayerRun r = play(data / "a", "--autoplay 1 --seed 1 --system-language en", package);
+    EXPECT_EQ(exitCode(r.status), 1) << r.err;
+    EXPECT_NE(r.err.find("autoplay: the question pack cannot be installed"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.levels.empty());
+
+    const fs::path shots = data / "shots";
+    PlayerRun w = play(data / "w",
+                       "--system-language en --press ButtonMode7@1 --key Escape@2.5 --press ButtonRetry@5 --seconds 8 "
+                       "--screenshot-dir '" +
+                           shots.string() + "'",
+                       package);
+    EXPECT_EQ(exitCode(w.status), 1) << w.err;
+    EXPECT_NE(w.err.find("lumetto: the question pack cannot be installed: "), std::string::npos) << w.err;
+    size_t tries = 0;
+    for (size_t at = 0; (at = w.err.find("cannot be installed:", at)) != std::string::npos; ++at) ++tries;
+    EXPECT_GE(tries, 3u) << "the first try, the retry, and the last line: " << w.err;
+    int shown = 0;
+    for (const auto& e : fs::directory_iterator(shots))
+        shown += e.path().filename().string().find("CanvasPackFailure") != std::string::npos;
+    EXPECT_GE(shown, 1);
+}
+
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
 TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
     struct Case {

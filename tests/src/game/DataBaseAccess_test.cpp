@@ -365,36 +365,31 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         expectProgressUntouched();
         EXPECT_EQ(DataBaseAccess::respostes, std::vector<std::string>{"asked"});
         EXPECT_TRUE(logged("<color=red>")) << "the failed draw is logged";
-        if (c.installFails) {
-            // The install's error becomes the current line; the line before moves down.
-            EXPECT_NE(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
-            EXPECT_FALSE(DataBaseAccess::getPreguntaActual().empty());
-            EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "1;Shown before?;A;B;0");
+        // The lines stay as they were; an install that failed says why for the game screen to show.
+        EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
+        EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "two before");
+        EXPECT_EQ(DataBaseAccess::installFailure.empty(), !c.installFails) << DataBaseAccess::installFailure;
+        if (c.installFails)
             EXPECT_FALSE(fs::exists(dbPath())) << "a failed install leaves nothing that blocks the next one";
-        } else {
-            EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
-            EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "two before");
-        }
         EXPECT_FALSE(fs::exists(eng->services().dataPath + "/EN.zip"));
     }
 }
 
-TEST_F(DataBaseAccessTest, InstallFailureMessageIsTheCurrentLine) {
+TEST_F(DataBaseAccessTest, AnInstallFailureIsKeptForTheScreenAndTheLinesStay) {
     DataBaseAccess::savePreguntaActual("1;Before?;A;B;0");
     DataBaseAccess::GetQuestion(1);  // no package at all
     EXPECT_TRUE(logged("Database not in Persistent path"));
     EXPECT_TRUE(logged("app.pak"));  // the request's error names what it could not read
     EXPECT_TRUE(logged("Database written"));
-    EXPECT_NE(DataBaseAccess::getPreguntaActual().find("EN.zip"), std::string::npos)
-        << DataBaseAccess::getPreguntaActual();
-    EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "1;Before?;A;B;0");
+    EXPECT_NE(DataBaseAccess::installFailure.find("EN.zip"), std::string::npos) << DataBaseAccess::installFailure;
+    EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Before?;A;B;0");
 }
 
 TEST_F(DataBaseAccessTest, NoPrivateStorageFolderIsAnInstallFailureNotAWriteAtTheRoot) {
     eng->services().dataPath = "";
     writePackage({q(1, 1, 1)});
     DataBaseAccess::GetQuestion(1);
-    EXPECT_NE(DataBaseAccess::getPreguntaActual().find("private storage"), std::string::npos);
+    EXPECT_NE(DataBaseAccess::installFailure.find("private storage"), std::string::npos);
     EXPECT_FALSE(fs::exists("/EN.rar"));
     EXPECT_TRUE(DataBaseAccess::isDeleteBDD());
 }
