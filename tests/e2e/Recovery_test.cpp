@@ -339,9 +339,8 @@ TEST_F(RecoveryRun, AStoreThatCannotGrowIsToldAndExitsNonZeroAndNothingIsLost) {
 // with the reason; Retry tries the install again (and shows the message again while it fails).
 TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNonZero) {
     fs::create_directories(data);
-    std::string error;
-    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
-    ASSERT_TRUE(reader) << error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+    ASSERT_TRUE(reader) << reader.error();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
     for (const auto& name : reader->names()) {
         const bool pack = name.rfind("assets/", 0) == 0 && name.size() == 13 && name.substr(9) == ".zip";
@@ -349,7 +348,7 @@ TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNon
         entries.push_back({name, pack ? std::vector<uint8_t>(broken.begin(), broken.end()) : *reader->read(name)});
     }
     const std::string package = (data / "broken.pak").string();
-    ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+    ASSERT_EQ(engine::writeZip(package, entries).error(), "");
 
     PlayerRun r = play(data / "a", "--autoplay 1 --seed 1 --system-language en", package);
     EXPECT_EQ(exitCode(r.status), 1) << r.err;
