@@ -277,8 +277,9 @@ struct RunInputs {
 std::optional<RunInputs> readInputs(const PlayerOptions& opt, const std::string& exePath) {
     RunInputs in;
     in.packagePath = opt.packagePath.empty() ? findPackage(exePath) : opt.packagePath;
-    if (std::string err; !engine::Package::open(in.packagePath, &err)) {
-        std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", in.packagePath.c_str(), err.c_str());
+    if (auto package = engine::Package::open(in.packagePath); !package) {
+        std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", in.packagePath.c_str(),
+                     package.error().c_str());
         return std::nullopt;
     }
     if (!opt.configFile.empty()) {

@@ -54,8 +54,10 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
 
     std::string err;
     if (!cfg_.packagePath.empty()) {
-        package_ = Package::open(cfg_.packagePath, &err);
-        if (!package_) log::error("package: cannot open " + cfg_.packagePath + ": " + err);
+        if (auto opened = Package::open(cfg_.packagePath))
+            package_ = std::make_unique<Package>(std::move(*opened));
+        else
+            log::error("package: cannot open " + cfg_.packagePath + ": " + opened.error());
     }
 
     if (!cfg_.dataPath.empty()) {

@@ -431,9 +431,9 @@ void DataBaseAccess::installDB(const std::string& name) {
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
         auto result =
             engine::extractAll(GameContext::get().services().packagePath + "/assets/" + name + ".zip", staging);
-        if (!result.ok) {
+        if (!result) {
             fs::remove_all(staging, ignored);
-            throw std::runtime_error(result.error);
+            throw std::runtime_error(result.error());
         }
         moveIntoPlace(staging, name, dbPath);
         return;
@@ -458,9 +458,9 @@ void DataBaseAccess::installDB(const std::string& name) {
     engine::log::info("Database written");
     auto result = engine::extractAll(zipPath, staging);
     removeIfPresent(zipPath);
-    if (!result.ok) {
+    if (!result) {
         fs::remove_all(staging, ignored);
-        throw std::runtime_error(result.error);
+        throw std::runtime_error(result.error());
     }
     moveIntoPlace(staging, name, dbPath);
 }

@@ -339,9 +339,8 @@ TEST_F(RecoveryRun, AStoreThatCannotGrowIsToldAndExitsNonZeroAndNothingIsLost) {
 // with the reason; Retry tries the install again (and shows the message again while it fails).
 TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNonZero) {
     fs::create_directories(data);
-    std::string error;
-    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
-    ASSERT_TRUE(reader) << error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+    ASSERT_TRUE(reader) << reader.error();
     std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
     for (const auto& name : reader->names()) {
         const bool pack = name.rfind("assets/", 0) == 0 && name.size() == 13 && name.substr(9) == ".zip";
@@ -349,7 +348,7 @@ TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNon
         entries.push_back({name, pack ? std::vector<uint8_t>(broken.begin(), broken.end()) : *reader->read(name)});
     }
     const std::string package = (data / "broken.pak").string();
-    ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+    ASSERT_EQ(engine::writeZip(package, entries).error(), "");
 
     PlayerRun r = play(data / "a", "--autoplay 1 --seed 1 --system-language en", package);
     EXPECT_EQ(exitCode(r.status), 1) << r.err;
@@ -406,9 +405,8 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
         {"assets/scenes/MainScene.json", "", "no screen is open"},
         {"assets/scenes/MainScene.json", "{\"objects\": [", "no screen is open"},
     };
-    std::string error;
-    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
-    ASSERT_TRUE(reader) << error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+    ASSERT_TRUE(reader) << reader.error();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout + " '" + c.text + "'");
         fs::remove_all(data);
@@ -418,7 +416,7 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
             if (name != c.layout) entries.push_back({name, *reader->read(name)});
         if (!c.text.empty()) entries.push_back({c.layout, std::vector<uint8_t>(c.text.begin(), c.text.end())});
         const std::string package = (data / "changed.pak").string();
-        ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+        ASSERT_EQ(engine::writeZip(package, entries).error(), "");
         PlayerRun r = play(data / "d", "--autoplay 1 --seed 1 --system-language en", package);
         EXPECT_NE(exitCode(r.status), 0);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;

@@ -249,7 +249,7 @@ TEST_F(DataBaseAccessTest, RedrawStopsAtItsBoundKeepingTheLastRowWithOneLogLine)
 TEST_F(DataBaseAccessTest, FirstDrawOfThisVersionDiscardsTheOldDatabaseOnce) {
     // A database left by an earlier version of the app.
     QuestionPack::writeArchive((sandbox / "old.zip").string(), "EN.rar", {q(1, 1, 1, "Old answer")});
-    ASSERT_TRUE(engine::extractAll((sandbox / "old.zip").string(), eng->services().dataPath).ok);
+    ASSERT_EQ(engine::extractAll((sandbox / "old.zip").string(), eng->services().dataPath).error(), "");
     writePackage({q(1, 1, 1, "New answer")});
     prefs().setInt("DELETE_DBB_32", 1);  // that version had installed its own pool
     ASSERT_FALSE(prefs().hasKey("DELETE_DBB_33"));
@@ -324,7 +324,7 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         {"archive without the database",
          [this] {
              std::string e;
-             ASSERT_TRUE(engine::writeZip((sandbox / "x.zip").string(), {{"README", Bytes(5, 'r')}}, &e));
+             ASSERT_EQ(engine::writeZip((sandbox / "x.zip").string(), {{"README", Bytes(5, 'r')}}).error(), "");
              std::ifstream in(sandbox / "x.zip", std::ios::binary);
              writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
          },
@@ -333,7 +333,7 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
          [this] {
              auto db = sqliteFile(sandbox / "n.db", "CREATE TABLE other (x INTEGER); INSERT INTO other VALUES (1);");
              std::string e;
-             ASSERT_TRUE(engine::writeZip((sandbox / "n.zip").string(), {{"EN.rar", db}}, &e));
+             ASSERT_EQ(engine::writeZip((sandbox / "n.zip").string(), {{"EN.rar", db}}).error(), "");
              std::ifstream in(sandbox / "n.zip", std::ios::binary);
              writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
          },
@@ -341,7 +341,7 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         {"file that is not a database",
          [this] {
              std::string e;
-             ASSERT_TRUE(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(4096, 'g')}}, &e));
+             ASSERT_EQ(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(4096, 'g')}}).error(), "");
              std::ifstream in(sandbox / "g.zip", std::ios::binary);
              writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
          },
@@ -542,7 +542,7 @@ TEST_F(DataBaseAccessTest, DamagedInstalledDatabaseIsSetAsideReinstalledAndTheDr
 
 TEST_F(DataBaseAccessTest, PackBrokenInThePackageIsReinstalledOnceThenTheDrawFails) {
     std::string e;
-    ASSERT_TRUE(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(8192, 'g')}}, &e));
+    ASSERT_EQ(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(8192, 'g')}}).error(), "");
     std::ifstream in(sandbox / "g.zip", std::ios::binary);
     writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
     DataBaseAccess::savePreguntaActual("1;Shown before?;A;B;0");
