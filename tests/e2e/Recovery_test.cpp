@@ -372,6 +372,29 @@ TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNon
     EXPECT_GE(shown, 1);
 }
 
+// A folder where the question database goes is moved aside and the pack installed again; a coin
+// balance that is no whole number is logged and its text kept before the next game's write.
+TEST_F(RecoveryRun, AFolderInThePacksPlaceAndATextBalanceAreMendedAndSaid) {
+    ASSERT_EQ(play(data, kPerfect).levels.size(), 1u);
+    fs::remove(data / "EN.rar");
+    fs::create_directories(data / "EN.rar" / "inside");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE prefs SET type='string', value='12 coins' WHERE key='game_coins'", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    PlayerRun r = play(data, kPerfect);
+    EXPECT_EQ(exitCode(r.status), 0) << r.err;
+    EXPECT_EQ(r.levels, std::vector<int>{21}) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(data / "EN.rar"));
+    EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
+    EXPECT_NE(r.err.find("was not a file; moved aside"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'12 coins' is not a whole number"), std::string::npos) << r.err;
+    EXPECT_EQ(storedValue(data / "prefs.db", "game_coins_unreadable"), std::optional<std::string>("12 coins"));
+}
+
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
 TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
     struct Case {
