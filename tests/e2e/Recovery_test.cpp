@@ -395,6 +395,18 @@ TEST_F(RecoveryRun, AFolderInThePacksPlaceAndATextBalanceAreMendedAndSaid) {
     EXPECT_EQ(storedValue(data / "prefs.db", "game_coins_unreadable"), std::optional<std::string>("12 coins"));
 }
 
+// Killed dead between the daily grant and its day stamp (the kill point the campaign names): both
+// are one commit, so the next start pays the day's coins once, never twice.
+TEST_F(RecoveryRun, AKillBetweenTheDailyGrantAndItsDayPaysTheCoinsOnce) {
+    PlayerRun killed = play(data, kPerfect, "", "LUMETTO_KILL_AT=daily-grant ");
+    EXPECT_FALSE(WIFEXITED(killed.status)) << "stopped dead at the kill point";
+    EXPECT_EQ(pref(data, "dailyCoins"), -1) << "no day stamp";
+    EXPECT_LT(pref(data, "coins_in_flight"), 1) << "no coins without their day";
+    PlayerRun r = play(data, "--autoplay 1 --mode 7 --accuracy 0 --seed 2 --system-language en");
+    ASSERT_EQ(r.coins.size(), 1u) << r.err;
+    EXPECT_EQ(r.coins[0], 250 + 10) << "the first-run coins and one daily grant";
+}
+
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
 TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
     struct Case {
