@@ -197,6 +197,11 @@ TEST_F(RecoveryRun, AConfigurationThatCannotBeUsedExitsTwoWithOneLine) {
         {"not an object", "", "[1, 2]", "not a JSON object"},
         {"number for text", "", R"({"pathNotification": 5})", "'pathNotification' must be text, not a whole number"},
         {"list for an unknown key", "", R"({"extra": [1]})", "'extra' must be text, not a list"},
+        {"text for the time-out", "", R"({"requestTimeoutSeconds": "2"})",
+         "'requestTimeoutSeconds' must be a whole number, not text"},
+        {"no time-out", "", R"({"requestTimeoutSeconds": 0})", "'requestTimeoutSeconds' must be from 1 to 3600, not 0"},
+        {"a time-out of days", "", R"({"requestTimeoutSeconds": 86400})",
+         "'requestTimeoutSeconds' must be from 1 to 3600, not 86400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
