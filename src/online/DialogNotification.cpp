@@ -217,7 +217,8 @@ engine::Task DialogNotification::downloadNotifications() {
     showLog("Consulta: " + url);
     engine::log::info(url);
     engine::HttpResponse r = co_await online::get(context().http(), url, notice::kMaxNoticeBytes);
-    if (r.outcome == engine::HttpResponse::Outcome::ConnectionError) {
+    // An error page is no notice: only a 2xx answer is read.
+    if (!r.ok()) {
         showLogError(r.error);
         co_return;
     }
