@@ -21,6 +21,8 @@
 #include "engine/core/Signals.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
+#include "engine/io/SettingsStore.h"
+#include "game/DataBaseAccess.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebHost.h"
 #endif
@@ -266,52 +268,36 @@ std::optional<nlohmann::json> readConfigFile(const std::string& path, std::strin
     }
 }
 
-}  // namespace
-
 constexpr int kRequestTimeoutSeconds = 30;
 
-int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
-    engine::random::setSeed(opt.seed);
+// What the command line and the files it names give a run, read before anything starts.
+struct RunInputs {
+    std::string packagePath;
+    nlohmann::json overrides;  // the --config file's values
+};
 
-    std::string packagePath = opt.packagePath.empty() ? findPackage(exePath) : opt.packagePath;
-    {
-        std::string err;
-        if (!engine::Package::open(packagePath, &err)) {
-            std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", packagePath.c_str(), err.c_str());
-            return 2;
-        }
+// The package and the configuration file; nullopt, with the reason printed, when either cannot be used.
+std::optional<RunInputs> readInputs(const PlayerOptions& opt, const std::string& exePath) {
+    RunInputs in;
+    in.packagePath = opt.packagePath.empty() ? findPackage(exePath) : opt.packagePath;
+    if (auto package = engine::Package::open(in.packagePath); !package) {
+        std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", in.packagePath.c_str(),
+                     package.error().c_str());
+        return std::nullopt;
     }
-
-    nlohmann::json overrides;
     if (!opt.configFile.empty()) {
         std::string why;
         auto read = readConfigFile(opt.configFile, &why);
         if (!read) {
             std::fprintf(stderr, "lumetto: the configuration file %s %s\n", opt.configFile.c_str(), why.c_str());
-            return 2;
+            return std::nullopt;
         }
-        overrides = std::move(*read);
+        in.overrides = std::move(*read);
     }
+    return in;
+}
 
-    if (opt.headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
-    engine::EngineConfig cfg;
-    cfg.packagePath = packagePath;
-    cfg.dataPath = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
-    cfg.screenshotDir = opt.screenshotDir;
-    cfg.display = opt.headless ? engine::EngineConfig::Display::Offscreen : engine::EngineConfig::Display::Window;
-    if (opt.windowWidth > 0) {
-        cfg.width = opt.windowWidth;
-        cfg.height = opt.windowHeight;
-    } else if (!opt.headless) {
-        cfg.width = cfg.height = 0;  // the window picks a size that fits its screen
-    }
-    cfg.drawEveryFrame = !opt.headless || opt.drawEveryFrame;
-    cfg.audioDevice = !opt.headless;
-    if (!opt.headless) cfg.clock = std::make_unique<engine::RealClock>();
+std::unique_ptr<engine::Services> makeServices(const PlayerOptions& opt) {
     auto services = std::make_unique<engine::Services>();
     // Headless runs (tests, autoplay, benchmarks) open no browser and say nothing aloud.
     if (opt.headless) {
@@ -329,27 +315,60 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     services->systemLanguage =
         opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);
     services->identity = gameIdentity();
-    cfg.services = std::move(services);
+    return services;
+}
 
+engine::EngineConfig makeEngineConfig(const PlayerOptions& opt, const std::string& packagePath) {
+    engine::EngineConfig cfg;
+    cfg.packagePath = packagePath;
+    cfg.dataPath = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    cfg.screenshotDir = opt.screenshotDir;
+    cfg.display = opt.headless ? engine::EngineConfig::Display::Offscreen : engine::EngineConfig::Display::Window;
+    if (opt.windowWidth > 0) {
+        cfg.width = opt.windowWidth;
+        cfg.height = opt.windowHeight;
+    } else if (!opt.headless) {
+        cfg.width = cfg.height = 0;  // the window picks a size that fits its screen
+    }
+    cfg.drawEveryFrame = !opt.headless || opt.drawEveryFrame;
+    cfg.audioDevice = !opt.headless;
+    if (!opt.headless) cfg.clock = std::make_unique<engine::RealClock>();
+    cfg.services = makeServices(opt);
+    return cfg;
+}
+
+// The engine and its services; nullptr with the exit status in *status (the reason printed) when
+// it cannot start, or when a quit came first.
+std::unique_ptr<engine::Engine> makeEngine(const PlayerOptions& opt, const std::string& packagePath, int* status) {
+    if (opt.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    engine::EngineConfig cfg = makeEngineConfig(opt, packagePath);
     if (std::string why; !writableFolder(cfg.dataPath, &why)) {
         std::fprintf(stderr, "lumetto: cannot write the data folder %s: %s\n", cfg.dataPath.c_str(), why.c_str());
-        return 2;
+        *status = 2;
+        return nullptr;
     }
-
-    if (engine::signals::quitRequested()) return 0;
-    std::unique_ptr<engine::Engine> eng;
+    *status = 0;
+    if (engine::signals::quitRequested()) return nullptr;
     try {
-        eng = std::make_unique<engine::Engine>(std::move(cfg));
+        return std::make_unique<engine::Engine>(std::move(cfg));
     } catch (const engine::DataFolderError& e) {
         std::fprintf(stderr, "lumetto: %s\n", e.what());
-        return 2;
+        *status = 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "lumetto: %s; without a display run it with --headless\n", e.what());
-        return 1;
+        *status = 1;
     }
+    return nullptr;
+}
 
+// The shipped configuration under the file's overrides; false, with the reason printed, when an
+// override does not fit.
+bool configure(engine::Engine& eng, const PlayerOptions& opt, const nlohmann::json& overrides) {
     nlohmann::json base = nlohmann::json::object();
-    if (auto text = eng->readAsset("config/config.json")) {
+    if (auto text = eng.readAsset("config/config.json")) {
         try {
             base = engine::parseJson(*text);
         } catch (const std::exception& e) {
@@ -359,31 +378,65 @@ int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
     Config::load(base);
     if (std::string wrong = Config::typeMismatch(overrides); !wrong.empty()) {
         std::fprintf(stderr, "lumetto: the configuration file %s: %s\n", opt.configFile.c_str(), wrong.c_str());
-        return 2;
+        return false;
     }
     // Tests, autoplay and benchmarks run headless: they reach the maker's servers only when told to.
     if (opt.headless)
         for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
             if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
-    if (const int t = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds); t >= 1 && t <= 3600)
-        eng->http().setTimeout(t * 1000L);
-    else
-        engine::log::error("config: requestTimeoutSeconds " + std::to_string(t) +
+    const int timeout = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds);
+    if (timeout >= 1 && timeout <= 3600) {
+        eng.http().setTimeout(timeout * 1000L);
+    } else if (overrides.contains("requestTimeoutSeconds")) {
+        std::fprintf(stderr,
+                     "lumetto: the configuration file %s: 'requestTimeoutSeconds' must be from 1 to 3600, not %d\n",
+                     opt.configFile.c_str(), timeout);
+        return false;
+    } else {
+        engine::log::error("config: requestTimeoutSeconds " + std::to_string(timeout) +
                            " is not from 1 to 3600; requests end after " + std::to_string(kRequestTimeoutSeconds) +
                            " s");
+    }
+    return true;
+}
 
+// Opens the start screen and runs the loop, with autoplay and the input script when asked.
+int play(engine::Engine& eng, const PlayerOptions& opt) {
     std::unique_ptr<Autoplay> autoplay;
-    if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(*eng, opt.autoplay, opt.mode, opt.accuracy);
+    if (opt.autoplay > 0) autoplay = std::make_unique<Autoplay>(eng, opt.autoplay, opt.mode, opt.accuracy);
 
     std::unique_ptr<engine::InputScript> script;
-    if (!opt.script.empty()) script = std::make_unique<engine::InputScript>(*eng, opt.script);
+    if (!opt.script.empty()) script = std::make_unique<engine::InputScript>(eng, opt.script);
 
     // A kill from the session or the terminal (handled from the first line of main) ends the frame in
     // progress; the stores close, their journals checkpointed, as the engine goes.
     if (engine::signals::quitRequested()) return 0;
-    eng->openScene("MainScene");
-    eng->run(opt.frames, opt.seconds);
+    eng.openScene("MainScene");
+    eng.run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;
+    if (opt.headless && !DataBaseAccess::installFailure.empty()) {
+        std::fprintf(stderr, "lumetto: the question pack cannot be installed: %s\n",
+                     DataBaseAccess::installFailure.c_str());
+        return 1;
+    }
+    if (const auto& faults = eng.prefs().writeFaults(); faults.count > 0) {
+        std::fprintf(stderr, "lumetto: progress was not saved: %llu writes of the settings store failed (%s)\n",
+                     static_cast<unsigned long long>(faults.count), faults.message.c_str());
+        return 1;
+    }
     return 0;
+}
+
+}  // namespace
+
+int runPlayer(const PlayerOptions& opt, const std::string& exePath) {
+    engine::random::setSeed(opt.seed);
+    const std::optional<RunInputs> in = readInputs(opt, exePath);
+    if (!in) return 2;
+    int status = 0;
+    std::unique_ptr<engine::Engine> eng = makeEngine(opt, in->packagePath, &status);
+    if (!eng) return status;
+    if (!configure(*eng, opt, in->overrides)) return 2;
+    return play(*eng, opt);
 }

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -133,6 +135,9 @@ struct SettingsStore::Impl {
         exec("PRAGMA locking_mode=EXCLUSIVE");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=NORMAL");
+        // A checkpoint cuts the journal back to this size: on a nearly full disk it never holds
+        // on to the room a long run of writes took.
+        exec("PRAGMA journal_size_limit=65536");
         exec(kSchema);
         if (!(flags & SQLITE_OPEN_MEMORY)) {
             // A damaged page further in reads as missing settings, not as an error: check it all.
@@ -196,24 +201,104 @@ struct SettingsStore::Impl {
         }
     }
 
-    template <typename Bind>
-    void set(const std::string& key, const char* type, Value value, Bind bind) {
+    // A write that failed for a reason of the moment (a full disk, storage that cannot be written just
+    // now) is kept: the game reads what it wrote, and every later write, commit and checkpoint tries
+    // it again. Empty type: a delete.
+    struct Pending {
+        std::string type;
+        Value value;
+    };
+    std::map<std::string, Pending> pending;
+    std::vector<std::pair<std::string, Pending>> txWrites;  // written in the open transaction
+
+    bool faultOfTheMoment() const {
+        switch (sqlite3_extended_errcode(db) & 0xff) {
+            case SQLITE_FULL:
+            case SQLITE_IOERR:
+            case SQLITE_READONLY:
+            case SQLITE_CANTOPEN:
+            case SQLITE_PERM:
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+            case SQLITE_NOMEM:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void keepPending(const std::string& key, Pending p) {
+        known.insert_or_assign(key, Known{p.type, p.value});
+        pending.insert_or_assign(key, std::move(p));
+    }
+
+    // key holds value (monostate and an empty type: absent) in the file, or in the open transaction.
+    void took(const std::string& key, const std::string& type, const Value& value) {
+        known.insert_or_assign(key, Known{type, value});
+        if (depth > 0) {
+            txWrites.push_back({key, Pending{type, value}});
+        } else {
+            pending.erase(key);
+            wrote();
+        }
+    }
+
+    void set(const std::string& key, const std::string& type, Value value) {
+        auto bind = [&value](sqlite3_stmt* s, int i) {
+            if (auto* n = std::get_if<int64_t>(&value))
+                sqlite3_bind_int64(s, i, *n);
+            else if (auto* d = std::get_if<double>(&value))
+                sqlite3_bind_double(s, i, *d);
+            else if (auto* t = std::get_if<std::string>(&value))
+                bindText(s, i, *t);
+            else
+                sqlite3_bind_null(s, i);
+        };
         // A key known to be stored is updated without first trying to insert it.
         // Only an update that found no row falls back: a failed one may have ended the transaction.
         const auto it = known.find(key);
         bool done = false;
-        if (it != known.end() && !it->second.type.empty()) {
-            done = write(update.get(), key, type, bind);
-            if (done && sqlite3_changes(db) == 0) done = write(upsert.get(), key, type, bind);
+        if (it != known.end() && !it->second.type.empty() && !pending.count(key)) {
+            done = write(update.get(), key, type.c_str(), bind);
+            if (done && sqlite3_changes(db) == 0) done = write(upsert.get(), key, type.c_str(), bind);
         } else {
-            done = write(upsert.get(), key, type, bind);
+            done = write(upsert.get(), key, type.c_str(), bind);
         }
         if (!done) {
             logError("write", key);
-            known.erase(key);
+            if (faultOfTheMoment()) {
+                keepPending(key, Pending{type, std::move(value)});
+            } else {
+                known.erase(key);
+            }
             return;
         }
-        known.insert_or_assign(key, Known{type, std::move(value)});
+        took(key, type, value);
+    }
+
+    // Writes what failed before, inside the transaction just begun.
+    void retryPending() {
+        const auto again = std::exchange(pending, {});
+        for (const auto& [key, p] : again) {
+            if (p.type.empty())
+                remove1(key);
+            else
+                set(key, p.type, p.value);
+        }
+    }
+
+    void remove1(const std::string& key) {
+        ResetGuard guard{remove.get()};
+        bindText(remove.get(), 1, key);
+        if (sqlite3_step(remove.get()) == SQLITE_DONE) {
+            took(key, "", Value{});
+            return;
+        }
+        logError("delete", key);
+        if (faultOfTheMoment())
+            keepPending(key, Pending{});
+        else
+            known.erase(key);
     }
 
     template <typename Bind>
@@ -225,23 +310,22 @@ struct SettingsStore::Impl {
         return sqlite3_step(s) == SQLITE_DONE;
     }
 
-    void run(sqlite3_stmt* s, const std::string* key) {
-        ResetGuard guard{s};
-        if (key) bindText(s, 1, *key);
-        const bool done = sqlite3_step(s) == SQLITE_DONE;
-        if (!done) logError("delete", key ? *key : "*");
-        if (!key) {
-            known.clear();
-        } else if (done) {
-            known.insert_or_assign(*key, Known{});
-        } else {
-            known.erase(*key);
-        }
+    void removeAll_() {
+        ResetGuard guard{removeAll.get()};
+        if (sqlite3_step(removeAll.get()) != SQLITE_DONE) logError("delete", "*");
+        known.clear();
+        pending.clear();
+        txWrites.clear();
     }
 
-    void rollback() {
+    // keepWrites: the transaction's writes failed for a reason of the moment and are kept pending.
+    void rollback(bool keepWrites) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         known.clear();
+        if (keepWrites)
+            for (auto& [key, p] : txWrites) pending.insert_or_assign(key, std::move(p));
+        txWrites.clear();
+        for (const auto& [key, p] : pending) known.insert_or_assign(key, Known{p.type, p.value});
     }
 
     // Runs a prepared statement without result rows; true on success.
@@ -251,47 +335,103 @@ struct SettingsStore::Impl {
         return rc == SQLITE_DONE;
     }
 
-    void logError(const char* op, const std::string& key) const {
-        log::error(std::string("settings store: ") + op + " of '" + key + "' in '" + path +
-                   "' failed: " + sqlite3_errmsg(db));
+    bool transaction(const std::function<void()>& fn, bool atomic) {
+        const bool joined = depth > 0;
+        if (joined || !step(begin.get())) {
+            if (!joined) {
+                logError("begin", "*");
+                if (atomic) return false;
+            }
+            // Already inside one, or the store cannot start one: each write commits on its own.
+            ++depth;
+            struct Leave {
+                int& d;
+                ~Leave() { --d; }
+            } leave{depth};
+            fn();
+            return joined;
+        }
+        ++depth;
+        try {
+            retryPending();
+            fn();
+        } catch (...) {
+            --depth;
+            rollback(false);
+            throw;
+        }
+        --depth;
+        if (!step(commit.get())) {
+            logError("commit", "*");
+            rollback(faultOfTheMoment());
+            return false;
+        }
+        for (const auto& [key, p] : txWrites) pending.erase(key);
+        txWrites.clear();
+        wrote();
+        return true;
     }
+
+    // A write, with the ones that failed before committed together with it.
+    void store(const std::string& key, const char* type, Value value) {
+        if (!pending.empty() && depth == 0) {
+            transaction([&] { set(key, type, std::move(value)); }, false);
+            return;
+        }
+        set(key, type, std::move(value));
+    }
+
+    void storeDelete(const std::string& key) {
+        if (!pending.empty() && depth == 0) {
+            transaction([&] { remove1(key); }, false);
+            return;
+        }
+        remove1(key);
+    }
+
+    void logError(const char* op, const std::string& key) const {
+        const std::string what = std::string("settings store: ") + op + " of '" + key + "' in '" + path + "' failed: ";
+        if (std::string_view(op) == "read") {
+            log::error(what + sqlite3_errmsg(db));
+            return;
+        }
+        // A full disk fails every write of a game: the first says why, the rest are counted.
+        ++faults.count;
+        faults.message = sqlite3_errmsg(db);
+        faults.diskFull = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_FULL;
+        if (++failingRun == 1) log::error(what + faults.message + "; the next failures are counted, not logged");
+    }
+
+    // A write went through: a run of failures, if any, is over.
+    void wrote() {
+        if (failingRun == 0) return;
+        log::warn("settings store '" + path + "': writes succeed again after " + std::to_string(failingRun) +
+                  " that failed");
+        failingRun = 0;
+    }
+
+    mutable WriteFaults faults;
+    mutable uint64_t failingRun = 0;  // failures since the last write that went through
 };
 
-bool SettingsStore::transaction(const std::function<void()>& fn, bool atomic) {
-    const bool joined = impl_->depth > 0;
-    if (joined || !impl_->step(impl_->begin.get())) {
-        if (!joined) {
-            impl_->logError("begin", "*");
-            if (atomic) return false;
-        }
-        // Already inside one, or the store cannot start one: each write commits on its own.
-        ++impl_->depth;
-        struct Leave {
-            int& d;
-            ~Leave() { --d; }
-        } leave{impl_->depth};
-        fn();
-        return joined;
-    }
-    ++impl_->depth;
-    try {
-        fn();
-    } catch (...) {
-        --impl_->depth;
-        impl_->rollback();
-        throw;
-    }
-    --impl_->depth;
-    if (!impl_->step(impl_->commit.get())) {
-        impl_->logError("commit", "*");
-        impl_->rollback();
-        return false;
-    }
-    return true;
+bool SettingsStore::transaction(const std::function<void()>& fn, bool atomic) { return impl_->transaction(fn, atomic); }
+
+bool SettingsStore::checkpoint() {
+    if (impl_->depth > 0) return false;
+    if (!impl_->pending.empty()) transaction([] {});
+    if (sqlite3_wal_checkpoint_v2(impl_->db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    impl_->logError("checkpoint", "*");
+    return false;
 }
 
+const SettingsStore::WriteFaults& SettingsStore::writeFaults() const { return impl_->faults; }
+
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() {
+    // A last try for what a full disk held back.
+    if (impl_ && !impl_->pending.empty() && impl_->depth == 0) impl_->transaction([] {}, false);
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) {
     auto impl = std::make_unique<Impl>();
@@ -512,23 +652,17 @@ std::string SettingsStore::getString(const std::string& key, const std::string& 
     return impl_->get(key, "string", def);
 }
 
-void SettingsStore::setInt(const std::string& key, int32_t v) {
-    impl_->set(key, "int", int64_t{v}, [v](sqlite3_stmt* s, int i) { sqlite3_bind_int64(s, i, v); });
-}
+void SettingsStore::setInt(const std::string& key, int32_t v) { impl_->store(key, "int", int64_t{v}); }
 
-void SettingsStore::setFloat(const std::string& key, float v) {
-    // A float widens to double exactly, so it reads back bit for bit.
-    impl_->set(key, "float", double{v}, [v](sqlite3_stmt* s, int i) { sqlite3_bind_double(s, i, v); });
-}
+// A float widens to double exactly, so it reads back bit for bit.
+void SettingsStore::setFloat(const std::string& key, float v) { impl_->store(key, "float", double{v}); }
 
-void SettingsStore::setString(const std::string& key, const std::string& v) {
-    impl_->set(key, "string", v, [&v](sqlite3_stmt* s, int i) { bindText(s, i, v); });
-}
+void SettingsStore::setString(const std::string& key, const std::string& v) { impl_->store(key, "string", v); }
 
 bool SettingsStore::hasKey(const std::string& key) const { return !impl_->lookup(key).type.empty(); }
 
-void SettingsStore::deleteKey(const std::string& key) { impl_->run(impl_->remove.get(), &key); }
+void SettingsStore::deleteKey(const std::string& key) { impl_->storeDelete(key); }
 
-void SettingsStore::deleteAll() { impl_->run(impl_->removeAll.get(), nullptr); }
+void SettingsStore::deleteAll() { impl_->removeAll_(); }
 
 }  // namespace engine

@@ -30,7 +30,8 @@ public:
     float getFloat(const std::string& key, float def = 0.f) const;
     std::string getString(const std::string& key, const std::string& def = "") const;
 
-    // A failed write goes to the platform log; the store stays usable.
+    // A failed write goes to the platform log (the first of a run of them) and writeFaults(); the
+    // store stays usable and the next write tries again.
     void setInt(const std::string& key, int32_t v);
     void setFloat(const std::string& key, float v);
     void setString(const std::string& key, const std::string& v);
@@ -40,6 +41,18 @@ public:
     // one, fn runs with each write committing on its own, unless atomic is set: then fn does not
     // run. False when fn's writes were not committed together.
     bool transaction(const std::function<void()>& fn, bool atomic = false);
+
+    // Folds the journal into the file and empties it (a game's end calls it). False when it failed
+    // or a transaction is open.
+    bool checkpoint();
+
+    // The writes (commits, deletes, checkpoints) that failed in this run, and why the last one did.
+    struct WriteFaults {
+        uint64_t count = 0;
+        std::string message;
+        bool diskFull = false;
+    };
+    const WriteFaults& writeFaults() const;
 
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);

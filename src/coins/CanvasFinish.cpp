@@ -6,6 +6,7 @@
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DialogReview.h"
+#include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
@@ -127,6 +128,8 @@ void CanvasFinish::onEnable() {
     if (textBestScore) textBestScore->setText(std::to_string(GamePref::getBestScore()));
     if (textBestLevel) textBestLevel->setText(std::to_string(GamePref::getBestLevel()));
     if (!daily) PlayGames::reportScore(GamePref::getBestScore());
+    // The game's writes folded into the store: the journal stays small, and a full disk shows now.
+    Prefs::checkpoint();
     if (score < 2) {
         if (paquetCoin) paquetCoin->setActive(false);
         if (textCoins) textCoins->setText("+0");

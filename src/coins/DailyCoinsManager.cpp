@@ -1,11 +1,13 @@
 #include "coins/DailyCoinsManager.h"
 
+#include <chrono>
 #include <utility>
 
 #include "coins/CoinBurst.h"
 #include "coins/CoinsEffect.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
+#include "engine/core/Signals.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -18,14 +20,10 @@ namespace {
 
 constexpr int64_t kTicksPerDay = 864000000000LL;
 
-// Days from 0001-01-01 to the given civil date (proleptic Gregorian), after H. Hinnant's days_from_civil.
-int64_t daysFromYearOne(int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + int64_t(doe) - 306;  // 0000-03-01 based, shifted to 0001-01-01
+// Days from 0001-01-01 to the given date of the proleptic Gregorian calendar.
+int64_t daysFromYearOne(int y, unsigned m, unsigned d) {
+    using namespace std::chrono;
+    return (sys_days(year(y) / month(m) / day(d)) - sys_days(year(1) / January / 1)).count();
 }
 
 std::time_t now() { return DailyCoinsManager::clock ? DailyCoinsManager::clock() : std::time(nullptr); }
@@ -35,8 +33,7 @@ std::time_t now() { return DailyCoinsManager::clock ? DailyCoinsManager::clock()
 int64_t DailyCoinsManager::midnightTicks(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
-    return daysFromYearOne(int64_t(local.tm_year) + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) *
-           kTicksPerDay;
+    return daysFromYearOne(local.tm_year + 1900, unsigned(local.tm_mon + 1), unsigned(local.tm_mday)) * kTicksPerDay;
 }
 
 std::optional<int64_t> DailyCoinsManager::parseTicks(const std::string& stored) {
@@ -68,6 +65,7 @@ void DailyCoinsManager::onEnable() {
     int32_t granted = 0;
     const bool committed = Prefs::transaction([&] {
         granted = CoinBurst::grant(coinsToUp);
+        engine::faults::killPoint("daily-grant");
         saveTicks();
     });
     if (!committed) {

@@ -14,4 +14,5 @@ void setString(const std::string& k, const std::string& v) { store().setString(k
 bool hasKey(const std::string& k) { return store().hasKey(k); }
 void deleteKey(const std::string& k) { store().deleteKey(k); }
 bool transaction(const std::function<void()>& fn, bool atomic) { return store().transaction(fn, atomic); }
+bool checkpoint() { return store().checkpoint(); }
 }  // namespace Prefs

@@ -16,4 +16,6 @@ void deleteKey(const std::string& key);
 // The writes of fn committed together. With atomic set, fn does not run when the store cannot
 // begin a transaction. False when the writes were not committed together.
 bool transaction(const std::function<void()>& fn, bool atomic = false);
+// Folds the journal into the store (the end of a game); false when it failed.
+bool checkpoint();
 }  // namespace Prefs

@@ -102,7 +102,8 @@ std::vector<int64_t> DailyLadder::draw(int64_t day, std::vector<int>* temas) {
 void DailyLadder::play(engine::Component* owner) {
     const int64_t day = today();
     if (lastDay() == day) {
-        std::string text = Idioma::getText("daily_played");
+        // Never "level 0": a day that cleared nothing says so.
+        std::string text = Idioma::getText(resultLevel(day) > 0 ? "daily_played" : "daily_played_none");
         text = replaced(text, "{0}", std::to_string(resultLevel(day)));
         text = replaced(text, "{1}", std::to_string(resultPoints(day)));
         Util::showToast(owner, text, 3.5f);

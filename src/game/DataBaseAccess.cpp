@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "common/GameContext.h"
@@ -22,6 +23,7 @@
 #include "engine/io/Package.h"
 #include "engine/io/Zip.h"
 #include "engine/platform/Services.h"
+#include "game/FreshQuestions.h"
 #include "game/GamePref.h"
 #include "game/preguntes.h"
 #include "i18n/Idioma.h"
@@ -255,14 +257,31 @@ std::string DataBaseAccess::getDBEditorPathZip() {
 
 // --- stored lines and flags ---
 
-std::string DataBaseAccess::getPreguntaActual() { return Prefs::getString(QUESTION, ""); }
-std::string DataBaseAccess::getPreguntaActual2() { return Prefs::getString(QUESTION2, ""); }
+namespace {
+// The current lines when the store could not take them (a full disk): the game goes on with them.
+std::optional<std::pair<std::string, std::string>>& unsavedLines() {
+    static std::optional<std::pair<std::string, std::string>> lines;
+    return lines;
+}
+}  // namespace
+
+std::string DataBaseAccess::getPreguntaActual() {
+    return unsavedLines() ? unsavedLines()->first : Prefs::getString(QUESTION, "");
+}
+std::string DataBaseAccess::getPreguntaActual2() {
+    return unsavedLines() ? unsavedLines()->second : Prefs::getString(QUESTION2, "");
+}
 void DataBaseAccess::savePreguntaActual(const std::string& pregunta) {
+    const std::string previous = getPreguntaActual();
     // One commit for both lines: the pair never shows the new line twice, and a draw pays one write.
     Prefs::transaction([&] {
-        savePreguntaActual2(getPreguntaActual());
+        savePreguntaActual2(previous);
         Prefs::setString(QUESTION, pregunta);
     });
+    if (Prefs::getString(QUESTION, "") == pregunta && Prefs::getString(QUESTION2, "") == previous)
+        unsavedLines().reset();
+    else
+        unsavedLines() = std::pair{pregunta, previous};  // the store said why; told to the player once
 }
 void DataBaseAccess::savePreguntaActual2(const std::string& pregunta) { Prefs::setString(QUESTION2, pregunta); }
 
@@ -275,6 +294,10 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    installFailure.clear();
+    lastRowId = 0;
+    acceptedDraws_ = 0;
+    unsavedLines().reset();
     topicSource() = engine::random::makeGenerator();
     closePack();
 }
@@ -338,6 +361,7 @@ struct OpenPack {
     std::unique_ptr<DataBaseAccess::Connection> connection;
     // The row ids matching each band and topic condition, read on the first draw that needs them.
     std::map<std::string, std::vector<int64_t>> ids;
+    std::string freshChecked;  // the pack whose question set the fresh-questions record was checked against
 };
 
 OpenPack& DataBaseAccess::openPack() {
@@ -387,7 +411,19 @@ std::string DataBaseAccess::getPackName() {
 void DataBaseAccess::installDB(const std::string& name) {
     const std::string folder = dataFolder();
     const std::string dbPath = installPathOf(name);
-    if (fs::exists(dbPath)) return;
+    std::error_code probe;
+    const fs::file_status st = fs::symlink_status(dbPath, probe);
+    if (fs::is_regular_file(st)) return;
+    if (fs::exists(st)) {
+        // A folder, socket or other non-file where the database goes: moved aside, installed again.
+        const std::string aside = dbPath + ".unreadable";
+        std::error_code ec;
+        fs::remove_all(aside, ec);
+        fs::rename(dbPath, aside, ec);
+        if (ec) throw std::runtime_error("'" + dbPath + "' is not a file and cannot be moved aside: " + ec.message());
+        engine::log::warn("question database: '" + dbPath + "' was not a file; moved aside as '" + aside +
+                          "' and installed again");
+    }
     const std::string staging = folder + "/.install-" + name;
     std::error_code ignored;
     fs::remove_all(staging, ignored);  // what a killed install left
@@ -395,9 +431,9 @@ void DataBaseAccess::installDB(const std::string& name) {
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
         auto result =
             engine::extractAll(GameContext::get().services().packagePath + "/assets/" + name + ".zip", staging);
-        if (!result.ok) {
+        if (!result) {
             fs::remove_all(staging, ignored);
-            throw std::runtime_error(result.error);
+            throw std::runtime_error(result.error());
         }
         moveIntoPlace(staging, name, dbPath);
         return;
@@ -422,9 +458,9 @@ void DataBaseAccess::installDB(const std::string& name) {
     engine::log::info("Database written");
     auto result = engine::extractAll(zipPath, staging);
     removeIfPresent(zipPath);
-    if (!result.ok) {
+    if (!result) {
         fs::remove_all(staging, ignored);
-        throw std::runtime_error(result.error);
+        throw std::runtime_error(result.error());
     }
     moveIntoPlace(staging, name, dbPath);
 }
@@ -435,7 +471,8 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::getConnection() {
     try {
         name = getPackName();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        installFailure = e.what();
+        Logs::error("question pack: " + installFailure);
         return std::make_unique<Connection>(getDBInstallPath());
     }
     return connect(name);
@@ -446,8 +483,11 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::connect(const std::s
     try {
         path = installPathOf(name);
         installDB(name);
+        installFailure.clear();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        // The game screen shows it, with a retry, in place of a question.
+        installFailure = e.what();
+        Logs::error("question pack '" + name + "' cannot be installed: " + installFailure);
     }
     if (path.empty()) path = getDBInstallPath();
     return std::make_unique<Connection>(path);
@@ -477,10 +517,12 @@ void setAside(const std::string& path, const std::string& why) {
 
 void DataBaseAccess::GetQuestion(int nivell) {
     bool reinstalled = false;
+    std::set<int64_t> tried;  // rows of this draw whose right answer this game has shown already
     for (int draw = 1;; ++draw) {
         clearRespostes(nivell);
         std::string solucio;
         std::string path;
+        std::string packName;
         int64_t rowid = 0;
         int drawnTema = 0;
         try {
@@ -509,6 +551,7 @@ void DataBaseAccess::GetQuestion(int nivell) {
                 pack.language = language;
                 pack.name = name;
                 pack.connection = std::move(connection);
+                pack.freshChecked.clear();
             }
             int tema = GamePref::getGameMode();
             if (tema == GamePref::TEMA_ALL) tema = std::uniform_int_distribution<int>(1, 6)(rnd());
@@ -526,8 +569,16 @@ void DataBaseAccess::GetQuestion(int nivell) {
             const std::vector<int64_t>& ids = found->second;
             if (ids.empty()) throw std::runtime_error("no question matches: " + query);
             const bool fixed = nivell >= 1 && size_t(nivell) <= fixedIds.size();
-            rowid = fixed ? fixedIds[size_t(nivell) - 1]
-                          : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            // With fresh questions on, the ones this installation has been asked least come first; the
+            // daily ladder's fixed questions count as asked all the same.
+            if (FreshQuestions::enabled() && pack.freshChecked != pack.name) {
+                FreshQuestions::usePack(pack.name, pack.connection->ids("select rowid from " + TAULA));
+                pack.freshChecked = pack.name;
+            }
+            rowid = fixed                       ? fixedIds[size_t(nivell) - 1]
+                    : FreshQuestions::enabled() ? FreshQuestions::pick(pack.name, ids, tried, rnd())
+                                                : ids[std::uniform_int_distribution<size_t>(0, ids.size() - 1)(rnd())];
+            packName = pack.name;
             auto row = pack.connection->row(rowid);
             drawnTema = tema;
             if (!row) throw std::runtime_error("no question matches: " + query);
@@ -554,8 +605,11 @@ void DataBaseAccess::GetQuestion(int nivell) {
             respostes.push_back(solucio);
             lastRowId = rowid;
             lastTema = drawnTema;
+            ++acceptedDraws_;
+            if (FreshQuestions::enabled()) FreshQuestions::markAsked(packName, rowid);
             return;
         }
+        tried.insert(rowid);
         if (draw >= MAX_DRAWS) {
             engine::log::warn("GetQuestion: every right answer drawn for level " + std::to_string(nivell) +
                               " was asked already; after " + std::to_string(MAX_DRAWS) + " draws the last one is kept");

@@ -81,6 +81,8 @@ public:
 
     // Stored right answers (enciphered) shown since the first level of this game.
     static inline std::vector<std::string> respostes;
+    // Why the last install of the pack failed (a full disk, a broken pack); empty once one succeeds.
+    static inline std::string installFailure;
     // Rows chosen ahead for the game now played, level 1 first (the daily ladder); empty for a game
     // drawn at random.
     static inline std::vector<int64_t> fixedIds;
@@ -89,6 +91,8 @@ public:
     static inline int lastTema = 0;
 
     static void GetQuestion(int nivell);
+    // Draws accepted since the process started (or the last reset).
+    static uint64_t acceptedDraws() { return acceptedDraws_; }
 
     static std::string getPreguntaActual();
     static std::string getPreguntaActual2();
@@ -130,4 +134,5 @@ private:
     static std::unique_ptr<Connection> connect(const std::string& name);
     static struct OpenPack& openPack();
     static std::mt19937& rnd();
+    static inline uint64_t acceptedDraws_ = 0;
 };

@@ -8,11 +8,11 @@
 #include "common/Prefs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Utf8.h"
+#include "engine/render/sdl/Backend.h"
 #include "engine/scene/Registry.h"
 #include "game/GamePref.h"
 #include "online/GPSID.h"
 #include "online/GameServicesClient.h"
-#include "online/PngCodec.h"
 
 namespace {
 const char* const kFirstTimeKey = "isFirtstTimeAutomatic";
@@ -190,7 +190,8 @@ std::vector<uint8_t> coverFrom(SDL_Surface* frame) {
         SDL_Rect to{0, 0, frame->w, rows};
         if (rows > 0) SDL_BlitSurface(frame, &from, cover, &to);
     }
-    std::vector<uint8_t> png = online::encodePng(cover);
+    std::vector<uint8_t> png;
+    if (std::string why; !engine::encodePng(cover, png, &why)) engine::log::error("saved game cover: " + why);
     SDL_FreeSurface(cover);
     return png;
 }

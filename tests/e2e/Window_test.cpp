@@ -200,8 +200,8 @@ TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
             spawn(argv, (dir / "game.log").string(), {dispEnv, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
         EXPECT_EQ(windowSize(dispEnv, dir, c.expected, c.key, c.beforeKey), c.expected)
             << slurp((dir / "game.log").string());
+        reaper.reap();  // first: a game still running writes into the folder
         fs::remove_all(dir);
-        reaper.reap();
         // A killed X server leaves its lock and socket behind.
         fs::remove("/tmp/.X" + display.substr(1) + "-lock");
         fs::remove("/tmp/.X11-unix/X" + display.substr(1));

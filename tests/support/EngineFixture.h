@@ -67,6 +67,7 @@ protected:
                    ("lumetto-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(sandbox_);
         s->dataPath = sandbox_.string();
+        if (storeOnDisk) cfg.dataPath = sandbox_.string();
         auto opener = std::make_unique<engine::RecordingUrlOpener>();
         urls = opener.get();
         s->urlOpener = std::move(opener);
@@ -119,6 +120,7 @@ protected:
     }
 
     std::string screenshotDir;  // set before makeEngine() for tests of the screenshots
+    bool storeOnDisk = false;   // set before makeEngine(): the settings store as a file in the data folder
     bool rulesSeen = true;      // cleared before makeEngine() by tests of a new installation's first game
     std::unique_ptr<engine::Engine> eng;
     std::vector<std::pair<engine::log::Level, std::string>> logged;

@@ -9,9 +9,12 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "support/FullDisk.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -427,3 +430,72 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
     }
     EXPECT_TRUE(recovering().empty());
 }
+
+namespace {
+
+// A full disk: writes, commits and deletes fail, the game reads what it wrote, the faults are counted
+// with their reason, and what was held back is written once there is room again: at the next write,
+// at a checkpoint, or when the store closes.
+TEST_F(SettingsStoreFile, AFullDiskKeepsWhatWasWrittenAndWritesItOnceThereIsRoom) {
+    FullDisk disk;
+    std::vector<std::string> errors;
+    auto previous = engine::log::setSink([&](engine::log::Level level, const std::string& text) {
+        if (level == engine::log::Level::Error) errors.push_back(text);
+    });
+    struct Case {
+        const char* name;
+        std::function<void(SettingsStore&)> roomAgain;  // how the held-back writes reach the file
+    };
+    const std::vector<Case> cases = {
+        {"the next write", [](SettingsStore& s) { s.setInt("later", 1); }},
+        {"a checkpoint", [](SettingsStore& s) { EXPECT_TRUE(s.checkpoint()); }},
+        {"the close", [](SettingsStore&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        errors.clear();
+        {
+            auto store = SettingsStore::openFile(path);
+            store->setInt("game_coins", 250);
+            store->setString("gone", "x");
+            disk.full = true;
+            store->setInt("game_coins", 260);
+            store->transaction([&] {
+                store->setInt("coins_in_flight", 10);
+                store->setString("dailyCoins", "638396640000000000");
+            });
+            store->deleteKey("gone");
+            EXPECT_FALSE(store->checkpoint());
+            EXPECT_EQ(store->getInt("game_coins"), 260) << "the game reads what it wrote";
+            EXPECT_EQ(store->getInt("coins_in_flight"), 10);
+            EXPECT_FALSE(store->hasKey("gone"));
+            const auto& faults = store->writeFaults();
+            EXPECT_GE(faults.count, 3u);
+            EXPECT_TRUE(faults.diskFull);
+            EXPECT_NE(faults.message.find("full"), std::string::npos) << faults.message;
+            EXPECT_EQ(errors.size(), 1u) << "one line for a run of failures";
+            disk.full = false;
+            c.roomAgain(*store);
+        }
+        auto reopened = SettingsStore::openFile(path);
+        EXPECT_EQ(reopened->getInt("game_coins"), 260);
+        EXPECT_EQ(reopened->getInt("coins_in_flight"), 10);
+        EXPECT_EQ(reopened->getString("dailyCoins"), "638396640000000000");
+        EXPECT_FALSE(reopened->hasKey("gone"));
+    }
+    engine::log::setSink(std::move(previous));
+}
+
+// After a game the journal is folded in and cut back, so it never keeps the room a long run took.
+TEST_F(SettingsStoreFile, ACheckpointEmptiesTheJournal) {
+    auto store = SettingsStore::openFile(path);
+    for (int i = 0; i < 300; ++i) store->setString("QUESTION_ACTUAL", std::string(2000, char('a' + i % 26)));
+    EXPECT_GT(fs::file_size(path + "-wal"), 100000u);
+    ASSERT_TRUE(store->checkpoint());
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+    EXPECT_EQ(store->getString("QUESTION_ACTUAL"), std::string(2000, char('a' + 299 % 26)));
+}
+
+}  // namespace

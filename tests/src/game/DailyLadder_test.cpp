@@ -6,6 +6,7 @@
 
 #include "coins/DailyCoinsManager.h"
 #include "common/Logs.h"
+#include "engine/ui/Graphics.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 #include "shell/SceneManagerZorvan.h"
@@ -24,6 +25,8 @@ protected:
         prefs().setString("IDIOMA", "en");
         now = std::time(nullptr);
         DailyCoinsManager::clock = [this] { return now; };
+        // The start screen's daily coins are paid for today: their toast is not the one under test.
+        prefs().setString(DailyCoinsManager::key, std::to_string(DailyLadder::today()));
     }
     void TearDown() override {
         DailyCoinsManager::clock = nullptr;
@@ -71,6 +74,10 @@ TEST_F(DailyLadderTest, TheStreakCountsConsecutiveDaysAndASecondGameADayShowsThe
     frames(1);
     EXPECT_EQ(eng->sceneName(), "MainScene");
     EXPECT_EQ(DailyLadder::streak(), 1);
+    auto* toast = eng->scene()->findActive("TextToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getComponent<engine::Text>()->text,
+              "Today's daily ladder: no level cleared. A new one tomorrow!");  // never "level 0"
 
     now += 24 * 3600;  // the next day: the streak grows
     DailyLadder::play(nullptr);

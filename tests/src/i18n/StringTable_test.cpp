@@ -17,9 +17,12 @@ namespace {
 
 // Tags that code composes its messages from, rather than a label in a layout.
 const std::vector<std::string> kCodeTags = {
-    "compartir_punts", "daily_coins", "new_free_game", "msg_publicitat", "download",
-    "no_thanks",       "OK",          "later",         "close",          "share",
-    "rate_now",        "send_bug",    "my_apps",       "about",          "choose_language"};
+    "compartir_punts", "daily_coins", "new_free_game", "msg_publicitat", "download", "no_thanks", "OK", "later",
+    "close", "share", "rate_now", "send_bug", "my_apps", "about", "choose_language",
+    // the rules cards, the results, the daily ladder, the review and the statistics
+    "rules_title_1", "rules_text_1", "rules_title_2", "rules_text_2", "rules_title_3", "rules_text_3", "rules_next",
+    "rules_skip", "rules_done", "how_to_play", "statistics", "tip_try", "no_level_cleared", "daily_streak",
+    "daily_played", "daily_played_none", "review_title", "review_none", "right_answer", "report", "stats_time_value"};
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
@@ -59,9 +62,8 @@ void collectTags(const nlohmann::json& j, std::set<std::string>& tags) {
 class StringTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string err;
-        auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &err);
-        ASSERT_TRUE(reader) << err;
+        auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+        ASSERT_TRUE(reader) << reader.error();
         pak.emplace(std::move(*reader));
         auto lines = split(text(*pak, "assets/Resources/string.txt"), '\n');
         ASSERT_FALSE(lines.empty());
@@ -129,7 +131,9 @@ TEST_F(StringTableTest, EveryTagOfTheLayoutsAndTheCodeHasATextInEveryLanguage) {
 
 TEST_F(StringTableTest, MessagesKeepTheirPlaceholdersInEveryLanguage) {
     const std::pair<const char*, const char*> placeholders[] = {
-        {"compartir_punts", "#appname"}, {"msg_publicitat", "#appname"}, {"daily_coins", "{n}"}};
+        {"compartir_punts", "#appname"}, {"msg_publicitat", "#appname"}, {"daily_coins", "{n}"},
+        {"daily_streak", "{n}"},         {"daily_played", "{0}"},        {"daily_played", "{1}"},
+        {"right_answer", "{0}"},         {"stats_time_value", "{0}"},    {"stats_time_value", "{1}"}};
     for (auto [tag, mark] : placeholders) {
         ASSERT_TRUE(rows.count(tag)) << tag;
         const auto& cols = rows[tag];
