@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "common/Logs.h"
 #include "common/Prefs.h"
@@ -64,8 +65,8 @@ struct Setup {
             entries.push_back(
                 {"assets/" + name + ".zip", std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {})});
         }
-        std::string error;
-        engine::writeZip((dir / "app.pak").string(), entries, &error);
+        if (auto written = engine::writeZip((dir / "app.pak").string(), entries); !written)
+            throw std::runtime_error(written.error());
 
         engine::EngineConfig cfg;
         cfg.display = engine::EngineConfig::Display::None;

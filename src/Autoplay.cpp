@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "game/ButtonAnswer.h"
 #include "game/CanvasGame.h"
+#include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 #include "online/DialogNotification.h"
 #include "online/DialogRateUs.h"
@@ -98,6 +99,14 @@ void Autoplay::onMainScene() {
 }
 
 void Autoplay::onGameScene() {
+    if (!DataBaseAccess::installFailure.empty()) {
+        // A player would see the message and its retry; a headless run has nobody to press it.
+        engine::log::error("autoplay: the question pack cannot be installed (" + DataBaseAccess::installFailure +
+                           "); stopping");
+        stuck_ = true;
+        engine_.services().quit();
+        return;
+    }
     if (engine::GameObject* b = dialogButton()) {
         if (engine_.time().time - sceneSince_ >= kSettle) {
             press(b);

@@ -22,6 +22,7 @@
 #include "engine/io/HttpClient.h"
 #include "engine/io/Package.h"
 #include "engine/io/SettingsStore.h"
+#include "game/DataBaseAccess.h"
 
 namespace fs = std::filesystem;
 
@@ -276,8 +277,9 @@ struct RunInputs {
 std::optional<RunInputs> readInputs(const PlayerOptions& opt, const std::string& exePath) {
     RunInputs in;
     in.packagePath = opt.packagePath.empty() ? findPackage(exePath) : opt.packagePath;
-    if (std::string err; !engine::Package::open(in.packagePath, &err)) {
-        std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", in.packagePath.c_str(), err.c_str());
+    if (auto package = engine::Package::open(in.packagePath); !package) {
+        std::fprintf(stderr, "lumetto: cannot open the app package %s: %s\n", in.packagePath.c_str(),
+                     package.error().c_str());
         return std::nullopt;
     }
     if (!opt.configFile.empty()) {
@@ -375,12 +377,19 @@ bool configure(engine::Engine& eng, const PlayerOptions& opt, const nlohmann::js
         for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
             if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
-    if (const int t = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds); t >= 1 && t <= 3600)
-        eng.http().setTimeout(t * 1000L);
-    else
-        engine::log::error("config: requestTimeoutSeconds " + std::to_string(t) +
+    const int timeout = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds);
+    if (timeout >= 1 && timeout <= 3600) {
+        eng.http().setTimeout(timeout * 1000L);
+    } else if (overrides.contains("requestTimeoutSeconds")) {
+        std::fprintf(stderr,
+                     "lumetto: the configuration file %s: 'requestTimeoutSeconds' must be from 1 to 3600, not %d\n",
+                     opt.configFile.c_str(), timeout);
+        return false;
+    } else {
+        engine::log::error("config: requestTimeoutSeconds " + std::to_string(timeout) +
                            " is not from 1 to 3600; requests end after " + std::to_string(kRequestTimeoutSeconds) +
                            " s");
+    }
     return true;
 }
 
@@ -398,6 +407,11 @@ int play(engine::Engine& eng, const PlayerOptions& opt) {
     eng.openScene("MainScene");
     eng.run(opt.frames, opt.seconds);
     if (autoplay && autoplay->stuck()) return 1;
+    if (opt.headless && !DataBaseAccess::installFailure.empty()) {
+        std::fprintf(stderr, "lumetto: the question pack cannot be installed: %s\n",
+                     DataBaseAccess::installFailure.c_str());
+        return 1;
+    }
     if (const auto& faults = eng.prefs().writeFaults(); faults.count > 0) {
         std::fprintf(stderr, "lumetto: progress was not saved: %llu writes of the settings store failed (%s)\n",
                      static_cast<unsigned long long>(faults.count), faults.message.c_str());

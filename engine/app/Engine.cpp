@@ -55,8 +55,10 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
 
     std::string err;
     if (!cfg_.packagePath.empty()) {
-        package_ = Package::open(cfg_.packagePath, &err);
-        if (!package_) log::error("package: cannot open " + cfg_.packagePath + ": " + err);
+        if (auto opened = Package::open(cfg_.packagePath))
+            package_ = std::make_unique<Package>(std::move(*opened));
+        else
+            log::error("package: cannot open " + cfg_.packagePath + ": " + opened.error());
     }
 
     if (!cfg_.dataPath.empty()) {
@@ -174,7 +176,7 @@ void Engine::replaceScene(const std::string& name) {
     }
     pointer_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
-    if (renderer_) renderer_->invalidate();  // a new scene repaints everything
+    if (renderer_) renderer_->releaseCaches();  // a new scene repaints everything, keeping nothing of the old
 }
 
 void Engine::requestScene(const std::string& name) { pendingScene_ = name; }

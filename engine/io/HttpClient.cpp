@@ -212,10 +212,20 @@ struct HttpClient::Impl {
         std::optional<ZipReader> other;
         const ZipReader* zip = nullptr;
         if (!packagePath.empty() && zipPath == packagePath) {
-            if (!package) package = ZipReader::open(zipPath, &error);
+            if (!package) {
+                auto opened = ZipReader::open(zipPath);
+                if (opened)
+                    package = std::move(*opened);
+                else
+                    error = opened.error();
+            }
             zip = package ? &*package : nullptr;
         } else {
-            other = ZipReader::open(zipPath, &error);
+            auto opened = ZipReader::open(zipPath);
+            if (opened)
+                other = std::move(*opened);
+            else
+                error = opened.error();
             zip = other ? &*other : nullptr;
         }
         if (!zip) return connectionError("GET " + url + ": " + error);

@@ -10,19 +10,21 @@ namespace fs = std::filesystem;
 
 namespace engine {
 
+Package::Package(Package&&) noexcept = default;
+Package& Package::operator=(Package&&) noexcept = default;
 Package::~Package() = default;
 
-std::unique_ptr<Package> Package::open(const std::string& path, std::string* error) {
-    std::unique_ptr<Package> p(new Package());
-    p->path_ = path;
+Result<Package> Package::open(const std::string& path) {
+    Package p;
+    p.path_ = path;
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        p->isFolder_ = true;
+        p.isFolder_ = true;
         return p;
     }
-    auto z = ZipReader::open(path, error);
-    if (!z) return nullptr;
-    p->zip_ = std::make_unique<ZipReader>(std::move(*z));
+    auto z = ZipReader::open(path);
+    if (!z) return Failure{z.error()};
+    p.zip_ = std::make_unique<ZipReader>(std::move(*z));
     return p;
 }
 

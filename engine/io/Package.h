@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/Result.h"
+
 namespace engine {
 
 class ZipReader;
@@ -13,7 +15,9 @@ class ZipReader;
 // Either the zip file the build makes or, for development, a folder laid out the same way.
 class Package {
 public:
-    static std::unique_ptr<Package> open(const std::string& path, std::string* error = nullptr);
+    static Result<Package> open(const std::string& path);
+    Package(Package&&) noexcept;
+    Package& operator=(Package&&) noexcept;
     ~Package();
 
     const std::string& path() const { return path_; }

@@ -91,8 +91,16 @@ struct PlannedEntry {
 
 }  // namespace
 
-ZipExtractResult extractAll(const std::string& zipPath, const std::string& destDir) {
-    ZipExtractResult result;
+namespace {
+
+struct Extracted {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> written;
+};
+
+Extracted extract(const std::string& zipPath, const std::string& destDir) {
+    Extracted result;
     Archive za = openArchive(zipPath, &result.error);
     if (!za) return result;
 
@@ -174,6 +182,17 @@ ZipExtractResult extractAll(const std::string& zipPath, const std::string& destD
     return result;
 }
 
+bool write(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+           std::string* error);
+
+}  // namespace
+
+Result<std::vector<std::string>> extractAll(const std::string& zipPath, const std::string& destDir) {
+    Extracted e = extract(zipPath, destDir);
+    if (!e.ok) return Failure{std::move(e.error)};
+    return std::move(e.written);
+}
+
 struct ZipReader::Impl {
     std::vector<uint8_t> bytes;  // backs the archive opened from memory
     Archive za;
@@ -190,14 +209,16 @@ ZipReader::ZipReader(ZipReader&&) noexcept = default;
 ZipReader& ZipReader::operator=(ZipReader&&) noexcept = default;
 ZipReader::~ZipReader() = default;
 
-std::optional<ZipReader> ZipReader::open(const std::string& path, std::string* error) {
+Result<ZipReader> ZipReader::open(const std::string& path) {
     auto impl = std::make_unique<Impl>();
-    impl->za = openArchive(path, error);
-    if (!impl->za) return std::nullopt;
+    std::string error;
+    impl->za = openArchive(path, &error);
+    if (!impl->za) return Failure{std::move(error)};
     return ZipReader(std::move(impl));
 }
 
-std::optional<ZipReader> ZipReader::openMemory(std::vector<uint8_t> bytes, std::string* error) {
+Result<ZipReader> ZipReader::openMemory(std::vector<uint8_t> bytes) {
+    std::string error;
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
     zip_error_t ze;
@@ -207,9 +228,9 @@ std::optional<ZipReader> ZipReader::openMemory(std::vector<uint8_t> bytes, std::
         impl->za.reset(zip_open_from_source(src, ZIP_RDONLY, &ze));
         if (!impl->za) zip_source_free(src);
     }
-    if (!impl->za) setError(error, std::string("cannot open zip from memory: ") + zip_error_strerror(&ze));
+    if (!impl->za) error = std::string("cannot open zip from memory: ") + zip_error_strerror(&ze);
     zip_error_fini(&ze);
-    if (!impl->za) return std::nullopt;
+    if (!impl->za) return Failure{std::move(error)};
     return ZipReader(std::move(impl));
 }
 
@@ -251,8 +272,16 @@ std::vector<std::string> ZipReader::names() const {
     return out;
 }
 
-bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
-              std::string* error) {
+Status writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+    std::string error;
+    if (!write(path, entries, &error)) return Failure{std::move(error)};
+    return {};
+}
+
+namespace {
+
+bool write(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+           std::string* error) {
     if (entries.empty()) {
         // libzip deletes an archive left with no entries; write the bare end-of-central-directory record.
         static const char emptyZip[22] = {'P', 'K', 5, 6};
@@ -290,5 +319,7 @@ bool writeZip(const std::string& path, const std::vector<std::pair<std::string, 
     za.release();
     return true;
 }
+
+}  // namespace
 
 }  // namespace engine

@@ -7,24 +7,20 @@
 #include <utility>
 #include <vector>
 
+#include "engine/io/Result.h"
+
 namespace engine {
 
-struct ZipExtractResult {
-    bool ok = false;
-    std::string error;
-    std::vector<std::string> written;  // full paths of the files written
-};
-
-// Extracts every entry into destDir (created). An entry whose name is empty, absolute/rooted, contains a
-// backslash, a colon or a ".." component, or would resolve outside destDir, fails the whole extraction
-// before anything is written; so does an entry that is neither a directory nor a regular file.
-ZipExtractResult extractAll(const std::string& zipPath, const std::string& destDir);
+// Extracts every entry into destDir (created); the full paths of the files written. An entry whose name is empty,
+// absolute/rooted, contains a backslash, a colon or a ".." component, or would resolve outside destDir, fails the whole
+// extraction before anything is written; so does an entry that is neither a directory nor a regular file.
+Result<std::vector<std::string>> extractAll(const std::string& zipPath, const std::string& destDir);
 
 // Read-only access to one archive.
 class ZipReader {
 public:
-    static std::optional<ZipReader> open(const std::string& path, std::string* error = nullptr);
-    static std::optional<ZipReader> openMemory(std::vector<uint8_t> bytes, std::string* error = nullptr);
+    static Result<ZipReader> open(const std::string& path);
+    static Result<ZipReader> openMemory(std::vector<uint8_t> bytes);
 
     ZipReader(ZipReader&&) noexcept;
     ZipReader& operator=(ZipReader&&) noexcept;
@@ -41,8 +37,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Writes a new zip (replacing path) with the given entries, deflated. Returns false and sets error on failure.
-bool writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
-              std::string* error = nullptr);
+// Writes a new zip (replacing path) with the given entries, deflated.
+Status writeZip(const std::string& path, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
 
 }  // namespace engine

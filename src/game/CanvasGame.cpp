@@ -20,6 +20,7 @@
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 #include "game/GameStats.h"
+#include "game/PackFailure.h"
 #include "game/StringUtil.h"
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
@@ -74,6 +75,21 @@ void CanvasGame::startClocks() {
     }
     isGameOver = true;
     getNewPregunta();
+}
+
+// No questions can be installed: a full-screen message with the reason and a retry, the clocks held.
+void CanvasGame::showPackFailure() {
+    if (timer) timer->pause();
+    if (timerPregunta) timerPregunta->pause();
+    inhabilitarButtonsResposta();
+    isGameOver = false;
+    if (packFailure_.get()) return;
+    engine::GameObject* overlay = context().instantiate(PackFailure::templateName);
+    if (!overlay) return;
+    if (auto* screen = overlay->getComponent<PackFailure>()) {
+        packFailure_ = screen;
+        screen->show(DataBaseAccess::installFailure, [this] { startClocks(); });
+    }
 }
 
 void CanvasGame::onDisable() {
@@ -159,6 +175,10 @@ void CanvasGame::getNewPregunta() {
     levelShown_ = level;
     if (level >= 1 && preguntes.size() < size_t(level)) {
         DataBaseAccess::GetQuestion(level);
+        if (!DataBaseAccess::installFailure.empty()) {
+            showPackFailure();
+            return;
+        }
         preguntes.push_back(DataBaseAccess::getPreguntaActual());
         const auto& daily = DailyLadder::temas;
         temas_.push_back(DailyLadder::active && size_t(level) <= daily.size() ? daily[size_t(level) - 1]

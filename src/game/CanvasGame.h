@@ -15,6 +15,8 @@ class DialogRules;
 
 // Runs one game on the game screen: the ladder of 21 questions, the two countdowns, the answer
 // sequence with its colours, sounds and points, the falls back to level 1, the jokers and the report.
+class PackFailure;
+
 class CanvasGame : public engine::Component, public TimerOwner {
 public:
     // Layout.
@@ -109,6 +111,8 @@ private:
     std::vector<int> temas_;    // per level, as preguntes
     double playingSince_ = -1;  // game clock when the clocks started; time played goes to the statistics
     void startClocks();
+    void showPackFailure();
+    engine::Ref<PackFailure> packFailure_;  // shown while no questions can be installed
     unsigned backToLevel1Shown_ = 0;
     unsigned tooSlowShown_ = 0, addedGeneralShown_ = 0, addedPreguntaShown_ = 0;
     std::vector<engine::Image*> marks() const;

@@ -294,6 +294,7 @@ void DataBaseAccess::clearRespostes(int nivell) {
 
 void DataBaseAccess::reset() {
     respostes.clear();
+    installFailure.clear();
     lastRowId = 0;
     acceptedDraws_ = 0;
     unsavedLines().reset();
@@ -410,7 +411,19 @@ std::string DataBaseAccess::getPackName() {
 void DataBaseAccess::installDB(const std::string& name) {
     const std::string folder = dataFolder();
     const std::string dbPath = installPathOf(name);
-    if (fs::exists(dbPath)) return;
+    std::error_code probe;
+    const fs::file_status st = fs::symlink_status(dbPath, probe);
+    if (fs::is_regular_file(st)) return;
+    if (fs::exists(st)) {
+        // A folder, socket or other non-file where the database goes: moved aside, installed again.
+        const std::string aside = dbPath + ".unreadable";
+        std::error_code ec;
+        fs::remove_all(aside, ec);
+        fs::rename(dbPath, aside, ec);
+        if (ec) throw std::runtime_error("'" + dbPath + "' is not a file and cannot be moved aside: " + ec.message());
+        engine::log::warn("question database: '" + dbPath + "' was not a file; moved aside as '" + aside +
+                          "' and installed again");
+    }
     const std::string staging = folder + "/.install-" + name;
     std::error_code ignored;
     fs::remove_all(staging, ignored);  // what a killed install left
@@ -418,9 +431,9 @@ void DataBaseAccess::installDB(const std::string& name) {
     if (Platform::isOSEditor() || Platform::isWINEditor()) {
         auto result =
             engine::extractAll(GameContext::get().services().packagePath + "/assets/" + name + ".zip", staging);
-        if (!result.ok) {
+        if (!result) {
             fs::remove_all(staging, ignored);
-            throw std::runtime_error(result.error);
+            throw std::runtime_error(result.error());
         }
         moveIntoPlace(staging, name, dbPath);
         return;
@@ -445,9 +458,9 @@ void DataBaseAccess::installDB(const std::string& name) {
     engine::log::info("Database written");
     auto result = engine::extractAll(zipPath, staging);
     removeIfPresent(zipPath);
-    if (!result.ok) {
+    if (!result) {
         fs::remove_all(staging, ignored);
-        throw std::runtime_error(result.error);
+        throw std::runtime_error(result.error());
     }
     moveIntoPlace(staging, name, dbPath);
 }
@@ -458,7 +471,8 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::getConnection() {
     try {
         name = getPackName();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        installFailure = e.what();
+        Logs::error("question pack: " + installFailure);
         return std::make_unique<Connection>(getDBInstallPath());
     }
     return connect(name);
@@ -469,8 +483,11 @@ std::unique_ptr<DataBaseAccess::Connection> DataBaseAccess::connect(const std::s
     try {
         path = installPathOf(name);
         installDB(name);
+        installFailure.clear();
     } catch (const std::exception& e) {
-        savePreguntaActual(e.what());
+        // The game screen shows it, with a retry, in place of a question.
+        installFailure = e.what();
+        Logs::error("question pack '" + name + "' cannot be installed: " + installFailure);
     }
     if (path.empty()) path = getDBInstallPath();
     return std::make_unique<Connection>(path);

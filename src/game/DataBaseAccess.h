@@ -81,6 +81,8 @@ public:
 
     // Stored right answers (enciphered) shown since the first level of this game.
     static inline std::vector<std::string> respostes;
+    // Why the last install of the pack failed (a full disk, a broken pack); empty once one succeeds.
+    static inline std::string installFailure;
     // Rows chosen ahead for the game now played, level 1 first (the daily ladder); empty for a game
     // drawn at random.
     static inline std::vector<int64_t> fixedIds;

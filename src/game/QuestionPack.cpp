@@ -92,7 +92,6 @@ std::vector<uint8_t> QuestionPack::databaseBytes(const std::vector<Question>& qu
 
 void QuestionPack::writeArchive(const std::string& zipPath, const std::string& entryName,
                                 const std::vector<Question>& questions) {
-    std::string error;
-    if (!engine::writeZip(zipPath, {{entryName, databaseBytes(questions)}}, &error))
-        throw std::runtime_error("question pack: cannot write '" + zipPath + "': " + error);
+    if (auto written = engine::writeZip(zipPath, {{entryName, databaseBytes(questions)}}); !written)
+        throw std::runtime_error("question pack: cannot write '" + zipPath + "': " + written.error());
 }

@@ -184,12 +184,9 @@ std::optional<DialogNotification::Sprite> DialogNotification::Base64ToSprite(con
     // Checked on the text, before decoding: Base64 takes 4 characters for every 3 bytes.
     if (base64.size() / 4 * 3 > notice::kMaxImageBytes)
         return fail("image text of " + std::to_string(base64.size()) + " characters, over the limit");
-    engine::crypto::Bytes bytes;
-    try {
-        bytes = engine::crypto::base64Decode(base64);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
+    const auto decoded = engine::crypto::base64Decode(base64);
+    if (!decoded) return fail(decoded.error());
+    const engine::crypto::Bytes& bytes = *decoded;
     if (bytes.size() < 24) return fail("image data of " + std::to_string(bytes.size()) + " bytes, too short");
     const int w = bytes[18] * 256 + bytes[19], h = bytes[22] * 256 + bytes[23];
     if (w > int(notice::kMaxImageSide) || h > int(notice::kMaxImageSide))

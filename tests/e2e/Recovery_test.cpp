@@ -197,6 +197,11 @@ TEST_F(RecoveryRun, AConfigurationThatCannotBeUsedExitsTwoWithOneLine) {
         {"not an object", "", "[1, 2]", "not a JSON object"},
         {"number for text", "", R"({"pathNotification": 5})", "'pathNotification' must be text, not a whole number"},
         {"list for an unknown key", "", R"({"extra": [1]})", "'extra' must be text, not a list"},
+        {"text for the time-out", "", R"({"requestTimeoutSeconds": "2"})",
+         "'requestTimeoutSeconds' must be a whole number, not text"},
+        {"no time-out", "", R"({"requestTimeoutSeconds": 0})", "'requestTimeoutSeconds' must be from 1 to 3600, not 0"},
+        {"a time-out of days", "", R"({"requestTimeoutSeconds": 86400})",
+         "'requestTimeoutSeconds' must be from 1 to 3600, not 86400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,6 +340,78 @@ TEST_F(RecoveryRun, AStoreThatCannotGrowIsToldAndExitsNonZeroAndNothingIsLost) {
     EXPECT_GE(next.coins[0], r.coins[1]) << "what the limited run earned was kept";
 }
 
+// A first start whose question pack cannot be installed: autoplay and a headless run stop non-zero
+// with the reason; Retry tries the install again (and shows the message again while it fails).
+TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNonZero) {
+    fs::create_directories(data);
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+    ASSERT_TRUE(reader) << reader.error();
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> entries;
+    for (const auto& name : reader->names()) {
+        const bool pack = name.rfind("assets/", 0) == 0 && name.size() == 13 && name.substr(9) == ".zip";
+        const std::string broken = "not a zip archive";
+        entries.push_back({name, pack ? std::vector<uint8_t>(broken.begin(), broken.end()) : *reader->read(name)});
+    }
+    const std::string package = (data / "broken.pak").string();
+    ASSERT_EQ(engine::writeZip(package, entries).error(), "");
+
+    PlayerRun r = play(data / "a", "--autoplay 1 --seed 1 --system-language en", package);
+    EXPECT_EQ(exitCode(r.status), 1) << r.err;
+    EXPECT_NE(r.err.find("autoplay: the question pack cannot be installed"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.levels.empty());
+
+    const fs::path shots = data / "shots";
+    PlayerRun w = play(data / "w",
+                       "--system-language en --press ButtonMode7@1 --key Escape@2.5 --press ButtonRetry@5 --seconds 8 "
+                       "--screenshot-dir '" +
+                           shots.string() + "'",
+                       package);
+    EXPECT_EQ(exitCode(w.status), 1) << w.err;
+    EXPECT_NE(w.err.find("lumetto: the question pack cannot be installed: "), std::string::npos) << w.err;
+    size_t tries = 0;
+    for (size_t at = 0; (at = w.err.find("cannot be installed:", at)) != std::string::npos; ++at) ++tries;
+    EXPECT_GE(tries, 3u) << "the first try, the retry, and the last line: " << w.err;
+    int shown = 0;
+    for (const auto& e : fs::directory_iterator(shots))
+        shown += e.path().filename().string().find("CanvasPackFailure") != std::string::npos;
+    EXPECT_GE(shown, 1);
+}
+
+// A folder where the question database goes is moved aside and the pack installed again; a coin
+// balance that is no whole number is logged and its text kept before the next game's write.
+TEST_F(RecoveryRun, AFolderInThePacksPlaceAndATextBalanceAreMendedAndSaid) {
+    ASSERT_EQ(play(data, kPerfect).levels.size(), 1u);
+    fs::remove(data / "EN.rar");
+    fs::create_directories(data / "EN.rar" / "inside");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE prefs SET type='string', value='12 coins' WHERE key='game_coins'", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    PlayerRun r = play(data, kPerfect);
+    EXPECT_EQ(exitCode(r.status), 0) << r.err;
+    EXPECT_EQ(r.levels, std::vector<int>{21}) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(data / "EN.rar"));
+    EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
+    EXPECT_NE(r.err.find("was not a file; moved aside"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'12 coins' is not a whole number"), std::string::npos) << r.err;
+    EXPECT_EQ(storedValue(data / "prefs.db", "game_coins_unreadable"), std::optional<std::string>("12 coins"));
+}
+
+// Killed dead between the daily grant and its day stamp (the kill point the campaign names): both
+// are one commit, so the next start pays the day's coins once, never twice.
+TEST_F(RecoveryRun, AKillBetweenTheDailyGrantAndItsDayPaysTheCoinsOnce) {
+    PlayerRun killed = play(data, kPerfect, "", "LUMETTO_KILL_AT=daily-grant ");
+    EXPECT_FALSE(WIFEXITED(killed.status)) << "stopped dead at the kill point";
+    EXPECT_EQ(pref(data, "dailyCoins"), -1) << "no day stamp";
+    EXPECT_LT(pref(data, "coins_in_flight"), 1) << "no coins without their day";
+    PlayerRun r = play(data, "--autoplay 1 --mode 7 --accuracy 0 --seed 2 --system-language en");
+    ASSERT_EQ(r.coins.size(), 1u) << r.err;
+    EXPECT_EQ(r.coins[0], 250 + 10) << "the first-run coins and one daily grant";
+}
+
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.
 TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
     struct Case {
@@ -345,9 +422,8 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
         {"assets/scenes/MainScene.json", "", "no screen is open"},
         {"assets/scenes/MainScene.json", "{\"objects\": [", "no screen is open"},
     };
-    std::string error;
-    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &error);
-    ASSERT_TRUE(reader) << error;
+    auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+    ASSERT_TRUE(reader) << reader.error();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout + " '" + c.text + "'");
         fs::remove_all(data);
@@ -357,7 +433,7 @@ TEST_F(RecoveryRun, AutoplayOnAMissingOrBrokenScreenExitsNonZero) {
             if (name != c.layout) entries.push_back({name, *reader->read(name)});
         if (!c.text.empty()) entries.push_back({c.layout, std::vector<uint8_t>(c.text.begin(), c.text.end())});
         const std::string package = (data / "changed.pak").string();
-        ASSERT_TRUE(engine::writeZip(package, entries, &error)) << error;
+        ASSERT_EQ(engine::writeZip(package, entries).error(), "");
         PlayerRun r = play(data / "d", "--autoplay 1 --seed 1 --system-language en", package);
         EXPECT_NE(exitCode(r.status), 0);
         EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;

@@ -376,7 +376,7 @@ TEST_F(QuestionToolTest, BuildWritesOneEncipheredPackPerLanguage) {
         ASSERT_TRUE(zip);
         EXPECT_EQ(zip->names(), std::vector<std::string>{code + ".rar"});
     }
-    ASSERT_TRUE(engine::extractAll((out / "EN.zip").string(), (sandbox / "x").string()).ok);
+    ASSERT_EQ(engine::extractAll((out / "EN.zip").string(), (sandbox / "x").string()).error(), "");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2((sandbox / "x" / "EN.rar").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* st = nullptr;

@@ -133,10 +133,27 @@ void Renderer::setClip(const RectF* ref) {
 
 size_t Renderer::cachedTextures() const { return impl_->texts.size() + impl_->sprites.size(); }
 
+void Renderer::releaseCaches() {
+    Impl& m = *impl_;
+    m.texts.clear();
+    m.coverages.clear();
+    m.fits.clear();
+    m.measures.clear();
+    m.layers.clear();
+    m.radials.clear();
+    m.sprites.clear();
+    m.needFull = true;
+}
+
 void Renderer::setTextBlendOnly(bool on) {
     impl_->blendOnly = on;
     impl_->texts.clear();
     impl_->coverages.clear();
+    impl_->needFull = true;
+}
+
+void Renderer::setFoldsEvenFills(bool on) {
+    impl_->foldFills = on;
     impl_->needFull = true;
 }
 

@@ -46,8 +46,14 @@ public:
     float textScale() const { return textScale_; }
     // Textures held by the text and sprite caches.
     size_t cachedTextures() const;
+    // Lets go of what was kept for the screen that goes (textures, rasters, layouts, layers); the
+    // next frame repaints whole and makes again what it draws.
+    void releaseCaches();
     // Every text's runs are blended into it one by one, never copied (for tests comparing the two).
     void setTextBlendOnly(bool on);
+    // Solid fills at the bottom of a repainted rectangle are drawn as the one colour they make
+    // there (on by default; off for tests comparing the two).
+    void setFoldsEvenFills(bool on);
 
     // Whether the target keeps its pixels from one frame to the next (false: every frame repaints).
     void setRetained(bool keeps);

@@ -50,7 +50,8 @@ void Renderer::Impl::recordImage(const RectF& ref, const ImageStyle& s) {
         if (masked && c.clipSafe) c.delta = fillDelta(ref, s, *p.tex, c.bounds, p.amount);
     } else {
         c.clipSafe = !fan;
-        c.opaque = whole && p.tint.a == 255 && std::lround(s.cornerRadius * scale) <= 0;
+        c.even = whole && std::lround(s.cornerRadius * scale) <= 0;
+        c.opaque = c.even && p.tint.a == 255;
     }
     if (fan) c.bounds = {c.bounds.x - 1, c.bounds.y - 1, c.bounds.w + 2, c.bounds.h + 2};
     push(std::move(c));
@@ -152,14 +153,15 @@ void Renderer::Impl::repaint(const SDL_Rect& region, bool full) {
         }
     }
     if (from == 0) {
-        if (fromBackground) {
+        const size_t until = layer ? firstChanged : in.size();
+        size_t k = foldEvenFills(in, until, region, fromBackground);
+        if (k == 0 && fromBackground) {
             SDL_RenderSetClipRect(r, &region);
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r, background.r, background.g, background.b, background.a);
             SDL_RenderFillRect(r, &region);
         }
-        const size_t until = layer ? firstChanged : in.size();
-        for (size_t k = 0; k < until; ++k) drawCommand(frame[in[k]], region);
+        for (; k < until; ++k) drawCommand(frame[in[k]], region);
         if (layer) {
             layer->under.clear();
             for (size_t k = 0; k < firstChanged; ++k) layer->under.push_back(frame[in[k]]);
@@ -170,6 +172,38 @@ void Renderer::Impl::repaint(const SDL_Rect& region, bool full) {
         from = until;
     }
     for (size_t k = from; k < in.size(); ++k) drawCommand(frame[in[k]], region);
+}
+
+// Solid fills at the bottom of a rectangle (the background, a tint over the whole screen) come
+// out as one colour all over it: SDL draws them on the rectangle's first pixel, which is read back
+// and filled over the rectangle, instead of blending every pixel. Software renderers only: a GPU
+// blends for free and stalls on reading back. How many of the calls were so drawn; 0 for none.
+size_t Renderer::Impl::foldEvenFills(const std::vector<size_t>& in, size_t until, const SDL_Rect& region,
+                                     bool fromBackground) {
+    if (!foldFills || !software) return 0;
+    size_t n = 0;
+    while (n < until) {
+        const Command& c = frame[in[n]];
+        if (!c.even || !covers(c.bounds, region) || (c.clip && !covers(*c.clip, region))) break;
+        ++n;
+    }
+    // Worth it only when a blend is saved: a lone opaque fill at the bottom is one fill already.
+    if (n == 0 || (!fromBackground && n < 2)) return 0;
+    const SDL_Rect one{region.x, region.y, 1, 1};
+    if (fromBackground) {
+        SDL_RenderSetClipRect(r, &one);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, background.r, background.g, background.b, background.a);
+        SDL_RenderFillRect(r, &one);
+    }
+    for (size_t k = 0; k < n; ++k) drawCommand(frame[in[k]], one);
+    Uint32 px = 0;
+    if (SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_ARGB8888, &px, 4) != 0) return 0;  // drawn the long way
+    SDL_RenderSetClipRect(r, &region);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, Uint8(px >> 16), Uint8(px >> 8), Uint8(px), Uint8(px >> 24));
+    SDL_RenderFillRect(r, &region);
+    return n;
 }
 
 TexturePtr Renderer::Impl::snapshot(const SDL_Rect& region) {

@@ -75,6 +75,7 @@ struct Command {
     SDL_Rect bounds{};             // output pixels it may change, inside the clip
     bool clipSafe = true;          // drawn clipped, the pixels inside the clip are those of an unclipped draw
     bool opaque = false;           // covers bounds exactly with opaque pixels
+    bool even = false;             // a solid fill: one colour over all of bounds
     // Set when the call at its place in the last frame differed only by its radial fill: the
     // pixels that changed between the two, output pixels.
     std::optional<SDL_Rect> delta;
@@ -130,7 +131,12 @@ struct Renderer::Impl {
     std::vector<int> indices;
     std::vector<SDL_Rect> rects;
 
-    Impl(SDL_Renderer* renderer, ResourceLoader loader) : r(renderer), fonts(loader), sprites(renderer, loader) {}
+    bool software = false;
+
+    Impl(SDL_Renderer* renderer, ResourceLoader loader) : r(renderer), fonts(loader), sprites(renderer, loader) {
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
 
     ~Impl() {
         texts.clear();
@@ -229,6 +235,8 @@ struct Renderer::Impl {
     bool changed(size_t i) const;
     static std::string rectKey(const SDL_Rect& r);
     void repaint(const SDL_Rect& region, bool full);
+    bool foldFills = true;
+    size_t foldEvenFills(const std::vector<size_t>& in, size_t until, const SDL_Rect& region, bool fromBackground);
     TexturePtr snapshot(const SDL_Rect& region);
     std::vector<SDL_Rect> diff() const;
     static void merge(std::vector<SDL_Rect>& rs);

@@ -28,6 +28,12 @@ public:
     // A texture of one colour, for covering large translucent areas.
     const CachedTexture* tile(SDL_Color c, int w, int h);
     size_t size() const { return textures_.size(); }
+    // Lets go of every texture, raster and source read (what failed stays known, logged once).
+    void clear() {
+        textures_.clear();
+        pictures_.clear();
+        sources_.clear();
+    }
     // A folder where SVG rasters are kept between runs, by content and size; empty = none.
     void setRasterCache(std::string folder) { rasterFolder_ = std::move(folder); }
 

@@ -91,8 +91,10 @@ protected:
         dir = fs::temp_directory_path() / ("http_test_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         package = (dir / "package.zip").string();
-        ASSERT_TRUE(engine::writeZip(package, {{"assets/Questions_ca.zip", {'P', 'K', 1, 2, 3}},
-                                               {"assets/too-big.bin", std::vector<uint8_t>(kLimit + 1, 7)}}));
+        ASSERT_EQ(engine::writeZip(package, {{"assets/Questions_ca.zip", {'P', 'K', 1, 2, 3}},
+                                             {"assets/too-big.bin", std::vector<uint8_t>(kLimit + 1, 7)}})
+                      .error(),
+                  "");
     }
     void TearDown() override {
         released = true;
@@ -199,7 +201,7 @@ TEST_F(HttpClientTest, APerRequestLimitStopsTheTransferAtItsSize) {
 
 TEST_F(HttpClientTest, JarUrlsReadOutOfAZip) {
     const std::string otherZip = (dir / "other.zip").string();
-    ASSERT_TRUE(engine::writeZip(otherZip, {{"a/b.txt", {'o', 'k'}}}));
+    ASSERT_EQ(engine::writeZip(otherZip, {{"a/b.txt", {'o', 'k'}}}).error(), "");
     const struct {
         std::string url;
         bool ok;

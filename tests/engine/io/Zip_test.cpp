@@ -83,14 +83,14 @@ TEST_F(ZipTest, ExtractsEveryEntry) {
                        {"plain.txt", "perm", S_IFREG | 0644}});
 
     const auto result = engine::extractAll(archive.string(), (dest / "nested").string());
-    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(result) << result.error();
     const fs::path root = fs::canonical(dest / "nested");
     EXPECT_EQ(slurp(root / "top.txt"), "top");
     EXPECT_EQ(slurp(root / "dir/sub/deep.bin"), binary);
     EXPECT_EQ(slurp(root / "dot.txt"), "dot");
     EXPECT_EQ(slurp(root / "plain.txt"), "perm");
     EXPECT_TRUE(fs::is_directory(root / "empty"));
-    std::vector<std::string> written = result.written;
+    std::vector<std::string> written = *result;
     std::sort(written.begin(), written.end());
     EXPECT_EQ(written, (std::vector<std::string>{(root / "dir/sub/deep.bin").string(), (root / "dot.txt").string(),
                                                  (root / "plain.txt").string(), (root / "top.txt").string()}));
@@ -114,9 +114,8 @@ TEST_F(ZipTest, HostileEntryFailsBeforeAnythingIsWritten) {
         // The harmless entries come first, so a check done while extracting would already have written them.
         writeRaw(archive, {{"good.txt", "fine"}, {"dir/also.txt", "fine"}, bad});
         const auto result = engine::extractAll(archive.string(), dest.string());
-        EXPECT_FALSE(result.ok) << bad.name;
-        EXPECT_NE(result.error.find("refusing"), std::string::npos) << result.error;
-        EXPECT_TRUE(result.written.empty()) << bad.name;
+        EXPECT_FALSE(result) << bad.name;
+        EXPECT_NE(result.error().find("refusing"), std::string::npos) << result.error();
         EXPECT_EQ(sandboxListing(), std::vector<std::string>{"archive.zip"}) << bad.name;
     }
 }
@@ -128,7 +127,7 @@ TEST_F(ZipTest, SymlinkAlreadyInTargetDoesNotLeadOutside) {
     writeRaw(archive, {{"link/planted.txt", "x"}});
 
     const auto result = engine::extractAll(archive.string(), dest.string());
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result);
     EXPECT_FALSE(fs::exists(sandbox / "outside" / "planted.txt"));
 }
 
@@ -136,8 +135,8 @@ TEST_F(ZipTest, UnreadableArchiveIsAnError) {
     { std::ofstream(archive, std::ios::binary) << "PK but not really a zip"; }
     for (const fs::path& p : {archive, sandbox / "missing.zip"}) {
         const auto result = engine::extractAll(p.string(), dest.string());
-        EXPECT_FALSE(result.ok);
-        EXPECT_NE(result.error.find(p.string()), std::string::npos) << result.error;
+        EXPECT_FALSE(result);
+        EXPECT_NE(result.error().find(p.string()), std::string::npos) << result.error();
         EXPECT_FALSE(fs::exists(dest));
     }
 }
@@ -148,13 +147,12 @@ TEST_F(ZipTest, WriteThenReadFromFileAndMemory) {
     for (auto& b : noise) b = static_cast<uint8_t>(rng());
     const std::vector<std::pair<std::string, Bytes>> entries = {
         {"assets/Questions_en.zip", noise}, {"empty.txt", {}}, {"assets/string.txt", bytesOf("hola\nbon dia\n")}};
-    std::string error;
-    ASSERT_TRUE(engine::writeZip(archive.string(), entries, &error)) << error;
+    ASSERT_EQ(engine::writeZip(archive.string(), entries).error(), "");
 
-    auto fromFile = ZipReader::open(archive.string(), &error);
-    ASSERT_TRUE(fromFile) << error;
-    auto fromMemory = ZipReader::openMemory(bytesOf(slurp(archive)), &error);
-    ASSERT_TRUE(fromMemory) << error;
+    auto fromFile = ZipReader::open(archive.string());
+    ASSERT_TRUE(fromFile) << fromFile.error();
+    auto fromMemory = ZipReader::openMemory(bytesOf(slurp(archive)));
+    ASSERT_TRUE(fromMemory) << fromMemory.error();
     ZipReader moved = std::move(*fromMemory);  // the memory archive keeps its bytes across a move
 
     for (const ZipReader* zip : {&*fromFile, &moved}) {
@@ -170,9 +168,9 @@ TEST_F(ZipTest, WriteThenReadFromFileAndMemory) {
     }
 
     // Writing again replaces the archive rather than adding to it.
-    ASSERT_TRUE(engine::writeZip(archive.string(), {{"only.txt", bytesOf("1")}}, &error)) << error;
+    ASSERT_EQ(engine::writeZip(archive.string(), {{"only.txt", bytesOf("1")}}).error(), "");
     EXPECT_EQ(ZipReader::open(archive.string())->names(), std::vector<std::string>{"only.txt"});
-    ASSERT_TRUE(engine::writeZip(archive.string(), {}, &error)) << error;
+    ASSERT_EQ(engine::writeZip(archive.string(), {}).error(), "");
     EXPECT_TRUE(ZipReader::open(archive.string())->names().empty());
 }
 
@@ -180,7 +178,7 @@ TEST_F(ZipTest, DamagedDataIsRefused) {
     Bytes noise(4096);
     std::mt19937 rng(11);
     for (auto& b : noise) b = static_cast<uint8_t>(rng());
-    ASSERT_TRUE(engine::writeZip(archive.string(), {{"data.bin", noise}}));
+    ASSERT_EQ(engine::writeZip(archive.string(), {{"data.bin", noise}}).error(), "");
     std::string bytes = slurp(archive);
     bytes[bytes.size() / 2] ^= 0x55;  // inside the compressed data
     std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
@@ -189,15 +187,15 @@ TEST_F(ZipTest, DamagedDataIsRefused) {
     ASSERT_TRUE(zip);
     EXPECT_EQ(zip->read("data.bin"), std::nullopt);
     const auto result = engine::extractAll(archive.string(), dest.string());
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("data.bin"), std::string::npos) << result.error;
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error().find("data.bin"), std::string::npos) << result.error();
     EXPECT_FALSE(fs::exists(dest / "data.bin"));
 }
 
 // An entry that inflates to more than its headers claim is refused: what it claims bounds what is read.
 TEST_F(ZipTest, AnEntryLargerThanItClaimsIsRefused) {
     const Bytes data(200000, 'a');
-    ASSERT_TRUE(engine::writeZip(archive.string(), {{"data.bin", data}}));
+    ASSERT_EQ(engine::writeZip(archive.string(), {{"data.bin", data}}).error(), "");
     std::string bytes = slurp(archive);
     const auto patch = [&](const char* signature, size_t sizeAt) {
         size_t at = bytes.find(std::string(signature, 4));
@@ -235,12 +233,13 @@ TEST_F(ZipTest, StoredEntriesReadWholeAndDamageIsRefused) {
 }
 
 TEST_F(ZipTest, OpenAndWriteFailuresExplainThemselves) {
-    std::string error;
-    EXPECT_FALSE(ZipReader::open((sandbox / "missing.zip").string(), &error));
-    EXPECT_NE(error.find("missing.zip"), std::string::npos) << error;
-    EXPECT_FALSE(ZipReader::openMemory(bytesOf("not a zip at all, not even close"), &error));
-    EXPECT_FALSE(error.empty());
-    error.clear();
-    EXPECT_FALSE(engine::writeZip((sandbox / "no/such/dir/a.zip").string(), {{"a", bytesOf("a")}}, &error));
-    EXPECT_NE(error.find("a.zip"), std::string::npos) << error;
+    const auto missing = ZipReader::open((sandbox / "missing.zip").string());
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error().find("missing.zip"), std::string::npos) << missing.error();
+    const auto garbage = ZipReader::openMemory(bytesOf("not a zip at all, not even close"));
+    EXPECT_FALSE(garbage);
+    EXPECT_FALSE(garbage.error().empty());
+    const engine::Status written = engine::writeZip((sandbox / "no/such/dir/a.zip").string(), {{"a", bytesOf("a")}});
+    EXPECT_FALSE(written);
+    EXPECT_NE(written.error().find("a.zip"), std::string::npos) << written.error();
 }

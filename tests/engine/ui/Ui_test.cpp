@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/render/sdl/Renderer.h"
 #include "engine/scene/Registry.h"
 #include "engine/ui/Button.h"
 #include "support/EngineFixture.h"
@@ -50,6 +51,20 @@ TEST_F(UiTest, TheHigherSortingOrderDrawsOnTopAndTakesThePress) {
     frames(2);
     EXPECT_EQ(comp<Counter>("High")->hits, 1);
     EXPECT_EQ(comp<Counter>("Low")->hits, 0);
+}
+
+// A drawing game holds what its screen needs: the textures of a screen go with it.
+TEST_F(UiTest, AScreenThatGoesTakesItsTexturesWithIt) {
+    load(R"({"objects": [{"name": "A", "rect": {"size": [400, 200]}, "components": [{"type": "Text", "text": "first"}]},
+      {"name": "B", "rect": {"pos": [0, 300], "size": [400, 200]}, "components": [{"type": "Text", "text": "second"}]}]})");
+    frames(1);
+    ASSERT_GE(eng->renderer()->cachedTextures(), 2u);
+    load(
+        R"({"objects": [{"name": "C", "rect": {"size": [400, 200]}, "components": [{"type": "Text", "text": "third"}]}]})",
+        "NextScene");
+    EXPECT_EQ(eng->renderer()->cachedTextures(), 0u);
+    frames(1);
+    EXPECT_EQ(eng->renderer()->cachedTextures(), 1u) << "only what the new screen draws";
 }
 
 TEST_F(UiTest, AClickIsAPressAndAReleaseOnTheSameButton) {

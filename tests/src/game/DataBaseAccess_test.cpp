@@ -249,7 +249,7 @@ TEST_F(DataBaseAccessTest, RedrawStopsAtItsBoundKeepingTheLastRowWithOneLogLine)
 TEST_F(DataBaseAccessTest, FirstDrawOfThisVersionDiscardsTheOldDatabaseOnce) {
     // A database left by an earlier version of the app.
     QuestionPack::writeArchive((sandbox / "old.zip").string(), "EN.rar", {q(1, 1, 1, "Old answer")});
-    ASSERT_TRUE(engine::extractAll((sandbox / "old.zip").string(), eng->services().dataPath).ok);
+    ASSERT_EQ(engine::extractAll((sandbox / "old.zip").string(), eng->services().dataPath).error(), "");
     writePackage({q(1, 1, 1, "New answer")});
     prefs().setInt("DELETE_DBB_32", 1);  // that version had installed its own pool
     ASSERT_FALSE(prefs().hasKey("DELETE_DBB_33"));
@@ -324,7 +324,7 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         {"archive without the database",
          [this] {
              std::string e;
-             ASSERT_TRUE(engine::writeZip((sandbox / "x.zip").string(), {{"README", Bytes(5, 'r')}}, &e));
+             ASSERT_EQ(engine::writeZip((sandbox / "x.zip").string(), {{"README", Bytes(5, 'r')}}).error(), "");
              std::ifstream in(sandbox / "x.zip", std::ios::binary);
              writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
          },
@@ -333,7 +333,7 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
          [this] {
              auto db = sqliteFile(sandbox / "n.db", "CREATE TABLE other (x INTEGER); INSERT INTO other VALUES (1);");
              std::string e;
-             ASSERT_TRUE(engine::writeZip((sandbox / "n.zip").string(), {{"EN.rar", db}}, &e));
+             ASSERT_EQ(engine::writeZip((sandbox / "n.zip").string(), {{"EN.rar", db}}).error(), "");
              std::ifstream in(sandbox / "n.zip", std::ios::binary);
              writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
          },
@@ -341,7 +341,7 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         {"file that is not a database",
          [this] {
              std::string e;
-             ASSERT_TRUE(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(4096, 'g')}}, &e));
+             ASSERT_EQ(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(4096, 'g')}}).error(), "");
              std::ifstream in(sandbox / "g.zip", std::ios::binary);
              writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
          },
@@ -365,36 +365,31 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         expectProgressUntouched();
         EXPECT_EQ(DataBaseAccess::respostes, std::vector<std::string>{"asked"});
         EXPECT_TRUE(logged("<color=red>")) << "the failed draw is logged";
-        if (c.installFails) {
-            // The install's error becomes the current line; the line before moves down.
-            EXPECT_NE(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
-            EXPECT_FALSE(DataBaseAccess::getPreguntaActual().empty());
-            EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "1;Shown before?;A;B;0");
+        // The lines stay as they were; an install that failed says why for the game screen to show.
+        EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
+        EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "two before");
+        EXPECT_EQ(DataBaseAccess::installFailure.empty(), !c.installFails) << DataBaseAccess::installFailure;
+        if (c.installFails)
             EXPECT_FALSE(fs::exists(dbPath())) << "a failed install leaves nothing that blocks the next one";
-        } else {
-            EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
-            EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "two before");
-        }
         EXPECT_FALSE(fs::exists(eng->services().dataPath + "/EN.zip"));
     }
 }
 
-TEST_F(DataBaseAccessTest, InstallFailureMessageIsTheCurrentLine) {
+TEST_F(DataBaseAccessTest, AnInstallFailureIsKeptForTheScreenAndTheLinesStay) {
     DataBaseAccess::savePreguntaActual("1;Before?;A;B;0");
     DataBaseAccess::GetQuestion(1);  // no package at all
     EXPECT_TRUE(logged("Database not in Persistent path"));
     EXPECT_TRUE(logged("app.pak"));  // the request's error names what it could not read
     EXPECT_TRUE(logged("Database written"));
-    EXPECT_NE(DataBaseAccess::getPreguntaActual().find("EN.zip"), std::string::npos)
-        << DataBaseAccess::getPreguntaActual();
-    EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "1;Before?;A;B;0");
+    EXPECT_NE(DataBaseAccess::installFailure.find("EN.zip"), std::string::npos) << DataBaseAccess::installFailure;
+    EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Before?;A;B;0");
 }
 
 TEST_F(DataBaseAccessTest, NoPrivateStorageFolderIsAnInstallFailureNotAWriteAtTheRoot) {
     eng->services().dataPath = "";
     writePackage({q(1, 1, 1)});
     DataBaseAccess::GetQuestion(1);
-    EXPECT_NE(DataBaseAccess::getPreguntaActual().find("private storage"), std::string::npos);
+    EXPECT_NE(DataBaseAccess::installFailure.find("private storage"), std::string::npos);
     EXPECT_FALSE(fs::exists("/EN.rar"));
     EXPECT_TRUE(DataBaseAccess::isDeleteBDD());
 }
@@ -547,7 +542,7 @@ TEST_F(DataBaseAccessTest, DamagedInstalledDatabaseIsSetAsideReinstalledAndTheDr
 
 TEST_F(DataBaseAccessTest, PackBrokenInThePackageIsReinstalledOnceThenTheDrawFails) {
     std::string e;
-    ASSERT_TRUE(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(8192, 'g')}}, &e));
+    ASSERT_EQ(engine::writeZip((sandbox / "g.zip").string(), {{"EN.rar", Bytes(8192, 'g')}}).error(), "");
     std::ifstream in(sandbox / "g.zip", std::ios::binary);
     writePackage({{"EN.zip", Bytes((std::istreambuf_iterator<char>(in)), {})}});
     DataBaseAccess::savePreguntaActual("1;Shown before?;A;B;0");

@@ -69,7 +69,7 @@ protected:
         std::vector<std::pair<std::string, Bytes>> entries;
         for (const auto& [name, bytes] : assets) entries.push_back({"assets/" + name, bytes});
         std::string error;
-        ASSERT_TRUE(engine::writeZip(eng->services().packagePath, entries, &error)) << error;
+        ASSERT_EQ(engine::writeZip(eng->services().packagePath, entries).error(), "");
     }
     void writePackage(const std::vector<Question>& rows, const std::string& code = "EN") {
         writePackage({{code + ".zip", packBytes(rows, code)}});

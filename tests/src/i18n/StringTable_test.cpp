@@ -62,9 +62,8 @@ void collectTags(const nlohmann::json& j, std::set<std::string>& tags) {
 class StringTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string err;
-        auto reader = engine::ZipReader::open(LUMETTO_PACKAGE, &err);
-        ASSERT_TRUE(reader) << err;
+        auto reader = engine::ZipReader::open(LUMETTO_PACKAGE);
+        ASSERT_TRUE(reader) << reader.error();
         pak.emplace(std::move(*reader));
         auto lines = split(text(*pak, "assets/Resources/string.txt"), '\n');
         ASSERT_FALSE(lines.empty());

@@ -253,7 +253,7 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
     ASSERT_EQ(f.size(), 6u);
     EXPECT_EQ(f[4], "promo.png");
     ASSERT_FALSE(f[5].empty());
-    const auto decoded = engine::crypto::base64Decode(f[5]);
+    const auto decoded = *engine::crypto::base64Decode(f[5]);
     EXPECT_EQ(notice::headerSize(decoded.data(), decoded.size())->width, 320u);
 
     // The kept picture is shown without another fetch.

@@ -23,9 +23,9 @@ uint32_t le(const std::vector<uint8_t>& b, size_t at, int bytes) {
 class LumettoSoundsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string err;
-        package = engine::Package::open(LUMETTO_PACKAGE, &err);
-        ASSERT_TRUE(package) << err;
+        auto opened = engine::Package::open(LUMETTO_PACKAGE);
+        ASSERT_TRUE(opened) << opened.error();
+        package = std::make_unique<engine::Package>(std::move(*opened));
     }
     std::unique_ptr<engine::Package> package;
 };
