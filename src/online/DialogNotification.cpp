@@ -217,7 +217,8 @@ engine::Task DialogNotification::downloadNotifications() {
     showLog("Consulta: " + url);
     engine::log::info(url);
     engine::HttpResponse r = co_await online::get(context().http(), url, notice::kMaxNoticeBytes);
-    if (r.outcome == engine::HttpResponse::Outcome::ConnectionError) {
+    // An error page is no notice: only a 2xx answer is read.
+    if (!r.ok()) {
         showLogError(r.error);
         co_return;
     }
@@ -226,6 +227,11 @@ engine::Task DialogNotification::downloadNotifications() {
 }
 
 void DialogNotification::receiveNotice(const std::string& body) {
+    // Stored text must be text: a body that is not UTF-8 is refused whole, the stored notice kept.
+    if (!engine::utf8::isValid(body)) {
+        engine::log::warn("notice: the answer is not valid UTF-8; refused, the stored notice kept");
+        return;
+    }
     std::vector<std::string> fields = JSonToArray(body);
     if (fields.size() < 5) return;
     const std::vector<std::string> stored = getSplitInformation();
