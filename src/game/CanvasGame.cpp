@@ -129,6 +129,13 @@ void CanvasGame::update() {
         isGameOver = true;
         startCoroutine(finishGameTime());
     }
+    // Said once a game, for a player who cannot watch the clock.
+    if (timer && !timer->isOff && !warnedTenSeconds_ && !finishGlobalTime && timer->seconds > 0 &&
+        timer->seconds <= 10) {
+        warnedTenSeconds_ = true;
+        if (TextToSpeechZorvan::isSound())
+            if (auto* tts = TextToSpeechZorvan::instance()) tts->speak(Idioma::getText("ten_seconds_left"));
+    }
     if (timer && animatorBackground && !animatorBackground->enabled() && timer->seconds > 0 &&
         timer->seconds <= float(timeParpalleig))
         animatorBackground->setEnabled(true);

@@ -573,6 +573,11 @@ TEST_F(CanvasGameTest, WithReadAloudOnTheOutcomeIsSaidWithTheRightAnswer) {
         if (c.rfind("speak ", 0) == 0) said.push_back(c.substr(6));
     EXPECT_EQ(said, (std::vector<std::string>{"Wrong. The answer is " + wrongRight + ".", "Right!",
                                               "Too slow. The answer is " + slowRight + "."}));
+    // Ten seconds left on the game clock: said once.
+    speech->calls.clear();
+    game->timer->upTime(-int(game->timer->seconds) + 11);
+    eng->runSeconds(3);
+    EXPECT_EQ(std::count(speech->calls.begin(), speech->calls.end(), "speak 10 seconds left"), 1);
 }
 
 // The player's clocks: longer ones, or none at all, chosen in the settings before the game starts.
