@@ -481,10 +481,63 @@ TEST_F(CanvasGameTest, TheFlagTakesPressesOverAtLeast144ByPoint144AndTheHomeButt
         frames(3);
         EXPECT_EQ(urls->opened.size(), before + 1) << dx << "," << dy;
     }
-    const engine::RectF home = find("Canvas/TopBar/ButtonHome")->worldRect();
-    eng->input().injectTap(home.x + home.w / 2, home.y + home.h / 2);
-    frames(3);
+    // Home asks first; Keep playing goes on, Leave leaves.
+    auto tap = [&](const std::string& path) {
+        const engine::RectF b = find(path)->worldRect();
+        eng->input().injectTap(b.x + b.w / 2, b.y + b.h / 2);
+        frames(3);
+    };
+    tap("Canvas/TopBar/ButtonHome");
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+    ASSERT_TRUE(find("Canvas/DialogLeave/Body")->activeInHierarchy());
+    EXPECT_EQ(comp<engine::Text>("Canvas/DialogLeave/Body/ImageBackground/Title")->text, "Leave this game?");
+    tap("Canvas/DialogLeave/Body/ImageBackground/ButtonKeepPlaying");
+    EXPECT_FALSE(find("Canvas/DialogLeave/Body")->activeSelf());
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+    tap("Canvas/TopBar/ButtonHome");
+    tap("Canvas/DialogLeave/Body/ImageBackground/ButtonLeave");
     EXPECT_EQ(eng->sceneName(), "MainScene");
+    EXPECT_EQ(eng->time().timeScale, 1);
+}
+
+// The pause button, the window leaving sight and the leave question all stop both clocks and hide
+// the question; Resume or Keep playing runs them on from where they stood.
+TEST_F(CanvasGameTest, APauseStopsBothClocksAndHidesTheQuestionUntilResumed) {
+    eng->runSeconds(1.2);
+    auto clocks = [&] { return std::pair{game->timer->seconds, game->timerPregunta->seconds}; };
+    auto tap = [&](const std::string& path) {
+        const engine::RectF b = find(path)->worldRect();
+        eng->input().injectTap(b.x + b.w / 2, b.y + b.h / 2);
+        frames(3);
+    };
+    const std::string card = "Canvas/DialogPause/Body";
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        if (how == 0) tap("Canvas/TopBar/ButtonPause");
+        if (how == 1) {
+            eng->input().injectBackground();
+            frames(2);
+        }
+        if (how == 2) tap("Canvas/TopBar/ButtonHome");
+        const std::string shown = how == 2 ? "Canvas/DialogLeave/Body" : card;
+        ASSERT_TRUE(find(shown)->activeInHierarchy());
+        const auto before = clocks();
+        const std::string question = game->textQuestion->text;
+        eng->runSeconds(10);
+        EXPECT_EQ(clocks(), before) << "both clocks stood still";
+        EXPECT_EQ(level(), 1);
+        EXPECT_EQ(game->textQuestion->text, question);
+        EXPECT_GE(comp<engine::Image>(shown)->color.a, 0.99f) << "the backdrop hides the question and answers";
+        if (how < 2) {
+            EXPECT_EQ(comp<engine::Text>(card + "/ImageBackground/Title")->text, "Paused");
+            tap(card + "/ImageBackground/ButtonResume");
+        } else {
+            tap("Canvas/DialogLeave/Body/ImageBackground/ButtonKeepPlaying");
+        }
+        EXPECT_FALSE(find(shown)->activeSelf());
+        eng->runSeconds(1.05);
+        EXPECT_EQ(game->timer->seconds, before.first - 1) << "and run on from there";
+    }
 }
 
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
