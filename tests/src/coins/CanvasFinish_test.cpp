@@ -314,6 +314,28 @@ TEST_F(CanvasFinishTest, ADailyGameKeepsItsResultApartAndShowsTheStreak) {
     EXPECT_EQ(DailyLadder::resultLevel(day), 6);  // the day's better result stays
 }
 
+// With read-aloud on the page is read as it opens; closed by the back key as by its button, the
+// reading stops with it.
+TEST_F(CanvasFinishTest, TheReviewReadsItsPageAloudAndStopsWhenTheBackKeyClosesIt) {
+    prefs().setInt("sonido", 1);
+    DialogReview::clearMisses();
+    DialogReview::addMiss("2;question 1;wrong;right 1;1");
+    show(300, 3);
+    frames(1);
+    comp<engine::Button>("Canvas/ButtonReview")->click();
+    auto* review = comp<DialogReview>("Canvas/DialogReview/Body");
+    ASSERT_TRUE(review->isOpen());
+    frames(1);
+    ASSERT_FALSE(speech->calls.empty());
+    EXPECT_NE(speech->calls.back().find("Question 1. Right answer: right 1."), std::string::npos)
+        << speech->calls.back();
+    eng->input().injectKey(engine::Key::Escape);
+    frames(2);
+    EXPECT_FALSE(review->isOpen());
+    ASSERT_FALSE(speech->calls.empty());
+    EXPECT_EQ(speech->calls.back(), "stop");
+}
+
 TEST_F(CanvasFinishTest, TheReviewListsTheMissesAPageAtATimeAndReportsEachOne) {
     DialogReview::clearMisses();
     for (int i = 1; i <= 4; ++i)
