@@ -377,12 +377,19 @@ bool configure(engine::Engine& eng, const PlayerOptions& opt, const nlohmann::js
         for (const char* key : {"pathNotification", "URL_IMAGE", "moreGamesServer"})
             if (!overrides.contains(key)) Config::set(key, "");
     Config::overrideWith(overrides);
-    if (const int t = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds); t >= 1 && t <= 3600)
-        eng.http().setTimeout(t * 1000L);
-    else
-        engine::log::error("config: requestTimeoutSeconds " + std::to_string(t) +
+    const int timeout = Config::getInt("requestTimeoutSeconds", kRequestTimeoutSeconds);
+    if (timeout >= 1 && timeout <= 3600) {
+        eng.http().setTimeout(timeout * 1000L);
+    } else if (overrides.contains("requestTimeoutSeconds")) {
+        std::fprintf(stderr,
+                     "lumetto: the configuration file %s: 'requestTimeoutSeconds' must be from 1 to 3600, not %d\n",
+                     opt.configFile.c_str(), timeout);
+        return false;
+    } else {
+        engine::log::error("config: requestTimeoutSeconds " + std::to_string(timeout) +
                            " is not from 1 to 3600; requests end after " + std::to_string(kRequestTimeoutSeconds) +
                            " s");
+    }
     return true;
 }
 

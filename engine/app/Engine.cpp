@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Signals.h"
@@ -259,7 +260,14 @@ void Engine::pollWindowEvents() {
                     input_.injectPointer(e.type == SDL_MOUSEBUTTONDOWN, x, y);
                 }
                 break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                input_.injectBackground();
+                break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_.hadFocus_ = true;
+                if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && input_.hadFocus_) ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    input_.injectBackground();
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_) renderer_->invalidate();
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && backend_ && renderer_) {
                     int w = backend_->width(), h = backend_->height();
@@ -277,6 +285,7 @@ void Engine::pollWindowEvents() {
 
 void Engine::dispatchInput() {
     input_.keysDown_.clear();
+    input_.backgrounded_ = std::exchange(input_.pendingBackground_, false);
     while (!input_.pendingKeys_.empty()) {
         input_.keysDown_.insert(input_.pendingKeys_.front());
         input_.pendingKeys_.pop_front();
@@ -370,13 +379,14 @@ void Engine::applySceneChange() {
 
 void Engine::run(uint64_t maxFrames, double maxSeconds) {
     uint64_t start = time_.frameCount;
-    const double t0 = time_.time;
+    // Counted on the clock a pause leaves running, so a paused game still ends the run.
+    const Ticks t0 = time_.unscaledTicks;
     const bool real = clock_->realTime();
     while (!quitRequested()) {
         uint64_t began = real ? SDL_GetTicks64() : 0;
         frame();
         if (maxFrames && time_.frameCount - start >= maxFrames) break;
-        if (maxSeconds > 0 && time_.passed(t0, maxSeconds)) break;
+        if (maxSeconds > 0 && time_.passedUnscaled(t0, maxSeconds)) break;
         if (real) {
             uint64_t spent = SDL_GetTicks64() - began;
             if (spent < 16) SDL_Delay(uint32_t(16 - spent));
@@ -385,8 +395,8 @@ void Engine::run(uint64_t maxFrames, double maxSeconds) {
 }
 
 void Engine::runSeconds(double s) {
-    const double t0 = time_.time;
-    while (!time_.passed(t0, s)) frame();
+    const Ticks t0 = time_.unscaledTicks;
+    while (!time_.passedUnscaled(t0, s)) frame();
 }
 
 // Recorded, then painted where it differs from the last frame painted.
@@ -406,7 +416,7 @@ void Engine::captureScreen(std::function<void(SDL_Surface*)> fn) { captures_.pus
 
 void Engine::scheduleScreenshot(const std::string& label, double delay) {
     if (cfg_.screenshotDir.empty() || !backend_) return;
-    shots_.push_back({label, time_.time + delay});
+    shots_.push_back({label, time_.unscaledTime + delay});
 }
 
 void FrameHook::remove() {
@@ -431,7 +441,7 @@ void Engine::setTextScale(float scale) {
 }
 
 bool Engine::screenshotDue() const {
-    return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.reached(s.at); });
+    return std::any_of(shots_.begin(), shots_.end(), [&](const PendingShot& s) { return time_.reachedUnscaled(s.at); });
 }
 
 void Engine::writePendingCaptures() {
@@ -451,7 +461,7 @@ void Engine::writePendingCaptures() {
     std::string encodeError;
     bool encoded = false;
     for (auto& s : shots_) {
-        if (!time_.reached(s.at)) {
+        if (!time_.reachedUnscaled(s.at)) {
             later.push_back(s);
             continue;
         }

@@ -127,7 +127,8 @@ public:
     void destroy(Component* c) override;
 
     void frame();
-    // Frames until quit, maxFrames frames or maxSeconds of game time (0 = no limit).
+    // Frames until quit, maxFrames frames or maxSeconds (0 = no limit), counted on the clock a pause
+    // leaves running (the game clock with its time scale at 1).
     void run(uint64_t maxFrames = 0, double maxSeconds = 0);
     void runFrames(uint64_t n) {
         for (uint64_t i = 0; i < n; ++i) frame();

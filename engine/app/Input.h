@@ -22,6 +22,10 @@ public:
     bool keyDown(Key k) const { return keysDown_.count(k) > 0; }
     void injectKey(Key k) { pendingKeys_.push_back(k); }
     void injectPointer(bool down, float x, float y) { pendingPointers_.push_back({down, x, y}); }
+    // The app left sight this frame: its window lost the focus it had, was minimised or hidden, or
+    // the app went to the background (a phone, a browser tab).
+    bool backgrounded() const { return backgrounded_; }
+    void injectBackground() { pendingBackground_ = true; }
     // A press and a release at the same place, delivered in two frames.
     void injectTap(float x, float y) {
         injectPointer(true, x, y);
@@ -33,6 +37,8 @@ private:
     std::set<Key> keysDown_;
     std::deque<Key> pendingKeys_;
     std::deque<PointerInput> pendingPointers_;
+    bool backgrounded_ = false, pendingBackground_ = false;
+    bool hadFocus_ = false;  // a window that never had the focus does not lose it
 };
 
 }  // namespace engine

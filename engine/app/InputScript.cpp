@@ -36,7 +36,7 @@ bool InputScript::parse(const std::string& text, std::string& name, double& at) 
 }
 
 void InputScript::onFrame() {
-    while (next_ < steps_.size() && engine_.time().reached(steps_[next_].at)) {
+    while (next_ < steps_.size() && engine_.time().reachedUnscaled(steps_[next_].at)) {
         const Step& s = steps_[next_++];
         if (s.path.empty()) {
             engine_.input().injectKey(s.key);

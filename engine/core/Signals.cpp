@@ -1,6 +1,8 @@
 #include "engine/core/Signals.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace engine::signals {
@@ -25,3 +27,12 @@ void installQuitHandlers() {
 }
 
 }  // namespace engine::signals
+
+namespace engine::faults {
+
+void killPoint(const char* name) {
+    const char* at = std::getenv("LUMETTO_KILL_AT");
+    if (at && std::strcmp(at, name) == 0) std::raise(SIGKILL);
+}
+
+}  // namespace engine::faults

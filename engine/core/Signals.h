@@ -13,3 +13,11 @@ bool quitRequested();
 void clearQuitRequest();
 
 }  // namespace engine::signals
+
+namespace engine::faults {
+
+// A named moment where the kill campaign may stop the process dead (SIGKILL), as a power cut
+// would: when the environment's LUMETTO_KILL_AT names it. Nothing otherwise.
+void killPoint(const char* name);
+
+}  // namespace engine::faults

@@ -64,11 +64,11 @@ Bytes DesCbc::encrypt(const Bytes& plain) const {
     return out;
 }
 
-Bytes DesCbc::decrypt(const Bytes& cipher) const {
+Result<Bytes> DesCbc::decrypt(const Bytes& cipher) const {
     constexpr size_t kBlock = 8;
     if (cipher.empty() || cipher.size() % kBlock != 0)
-        throw std::runtime_error("DES-CBC: ciphertext length " + std::to_string(cipher.size()) +
-                                 " is not a positive multiple of 8");
+        return Failure{"DES-CBC: ciphertext length " + std::to_string(cipher.size()) +
+                       " is not a positive multiple of 8"};
     Bytes out(cipher.size());
     const uint8_t* chain = keyed_->iv;
     for (size_t at = 0; at < cipher.size(); at += kBlock) {
@@ -78,7 +78,7 @@ Bytes DesCbc::decrypt(const Bytes& cipher) const {
     const uint8_t pad = out.back();
     bool padded = pad >= 1 && pad <= kBlock;
     for (size_t i = 0; padded && i < pad; ++i) padded = out[out.size() - 1 - i] == pad;
-    if (!padded) throw std::runtime_error("DES-CBC: invalid PKCS #7 padding (wrong key or damaged data)");
+    if (!padded) return Failure{"DES-CBC: invalid PKCS #7 padding (wrong key or damaged data)"};
     // erase, not resize: in the sanitizer build GCC warns of resize's growing path, which a shrink never takes.
     out.erase(out.end() - pad, out.end());
     return out;
@@ -88,7 +88,7 @@ Bytes desCbcEncrypt(const Bytes& key8, const Bytes& iv8, const Bytes& plain) {
     return DesCbc(key8, iv8).encrypt(plain);
 }
 
-Bytes desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher) {
+Result<Bytes> desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& cipher) {
     return DesCbc(key8, iv8).decrypt(cipher);
 }
 
@@ -99,12 +99,12 @@ std::string base64Encode(const Bytes& data) {
     return out;
 }
 
-Bytes base64Decode(const std::string& text) {
+Result<Bytes> base64Decode(const std::string& text) {
     if (text.size() % 4 != 0)
-        throw std::runtime_error("Base64: length " + std::to_string(text.size()) + " is not a multiple of 4");
+        return Failure{"Base64: length " + std::to_string(text.size()) + " is not a multiple of 4"};
     size_t dataEnd = text.size();
     while (dataEnd > 0 && text[dataEnd - 1] == '=') --dataEnd;
-    if (text.size() - dataEnd > 2) throw std::runtime_error("Base64: too much '=' padding");
+    if (text.size() - dataEnd > 2) return Failure{"Base64: too much '=' padding"};
     static const std::array<int8_t, 256> sextet = [] {
         std::array<int8_t, 256> t{};
         t.fill(-1);
@@ -118,7 +118,7 @@ Bytes base64Decode(const std::string& text) {
     int count = 0;
     for (size_t i = 0; i < dataEnd; ++i) {
         const int v = sextet[static_cast<uint8_t>(text[i])];
-        if (v < 0) throw std::runtime_error("Base64: invalid character at offset " + std::to_string(i));
+        if (v < 0) return Failure{"Base64: invalid character at offset " + std::to_string(i)};
         bits = bits << 6 | static_cast<uint32_t>(v);
         if (++count == 4) {
             out.push_back(static_cast<uint8_t>(bits >> 16));

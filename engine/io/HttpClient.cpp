@@ -44,6 +44,17 @@ Classified classify(const std::string& url) {
     return {Route::Refused, "unsupported URL scheme '" + scheme + "' in '" + url + "'"};
 }
 
+// "scheme://host:port" of a URL, lower case; empty when it has none.
+std::string hostOf(const std::string& url) {
+    const size_t start = url.find("://");
+    if (start == std::string::npos) return {};
+    size_t end = url.find_first_of("/?#", start + 3);
+    std::string host = url.substr(0, end == std::string::npos ? std::string::npos : end);
+    if (const size_t at = host.rfind('@'); at != std::string::npos && at > start) host.erase(start + 3, at - start - 2);
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return host;
+}
+
 HttpResponse connectionError(std::string error) {
     HttpResponse r;
     r.error = std::move(error);
@@ -116,8 +127,8 @@ struct Transfer {
         setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
         setopt(easy, CURLOPT_NOPROGRESS, 0L);
         setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
-        // A server must never be able to redirect us onto the local disk.
-        setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        // A server must never be able to redirect us onto the local disk, nor from https to http.
+        setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, url.rfind("https:", 0) == 0 ? "https" : "http,https");
         setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         setopt(easy, CURLOPT_MAXREDIRS, 5L);
         setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, opt.connectTimeoutMs);
@@ -140,11 +151,20 @@ struct Transfer {
             return r;
         }
         r.body = std::move(body);
-        if (r.status >= 400) {
+        // A redirect is followed only within the host asked, and never from https down to http.
+        char* landed = nullptr;
+        c.curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &landed);
+        if (landed && hostOf(landed) != hostOf(url)) {
+            r.outcome = HttpResponse::Outcome::ConnectionError;
+            r.error = "GET " + url + ": redirected to another host (" + hostOf(landed) + "); refused";
+            r.body.clear();
+            return r;
+        }
+        if ((r.status >= 200 && r.status < 300) || (r.status == 0 && url.rfind("file:", 0) == 0)) {
+            r.outcome = HttpResponse::Outcome::Success;
+        } else {
             r.outcome = HttpResponse::Outcome::HttpError;
             r.error = "GET " + url + ": HTTP " + std::to_string(r.status);
-        } else {
-            r.outcome = HttpResponse::Outcome::Success;
         }
         return r;
     }

@@ -9,8 +9,8 @@
 //   not decompress whole reads as not there too).
 // - A fault of the program itself (a key of the wrong length, a store used after it failed) throws.
 // - A network request always gets an answer: HttpResponse says how it ended (ok() or its error).
-// Crypto's decoders and SettingsStore's opening still throw std::runtime_error on damaged input; they
-// are the next to move to Result.
+// SettingsStore's opening still throws std::runtime_error on a store it cannot open or recover; it is
+// the next to move to Result.
 #include <optional>
 #include <string>
 #include <utility>

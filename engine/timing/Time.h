@@ -20,6 +20,11 @@ struct Time {
 
     // Whether the game clock has reached `at` seconds.
     bool reached(double at) const { return waitPassed(Ticks(0), toTicks(at), ticks); }
+    // The same on the clock that a pause does not stop (the run's length, scripted presses).
+    bool reachedUnscaled(double at) const { return waitPassed(Ticks(0), toTicks(at), unscaledTicks); }
+    bool passedUnscaled(Ticks since, double seconds) const {
+        return waitPassed(since, toTicks(seconds), unscaledTicks);
+    }
     // Whether `seconds` of game time have passed since the game clock read `since`.
     bool passed(double since, double seconds) const { return waitPassed(toTicks(since), toTicks(seconds), ticks); }
 };

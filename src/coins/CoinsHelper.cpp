@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "common/Int32.h"
+#include "common/Logs.h"
 #include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/scene/Registry.h"
@@ -12,7 +13,20 @@ namespace {
 constexpr float kToastSeconds = 1.5f;
 }  // namespace
 
-int CoinsHelper::getCoins() { return Prefs::getInt(gameCoins, 0); }
+int CoinsHelper::getCoins() {
+    const int32_t coins = Prefs::getInt(gameCoins, 0);
+    // Stored as something other than a whole number: its text is kept aside before a write replaces
+    // it, so nothing the player had is lost without a trace.
+    if (coins == 0 && Prefs::hasKey(gameCoins) && Prefs::getInt(gameCoins, 1) == 1 &&
+        !Prefs::hasKey(gameCoinsUnreadable)) {
+        const std::string text = Prefs::hasKey(gameCoins) ? Prefs::getString(gameCoins, "") : "";
+        const std::string kept = text.empty() ? std::to_string(Prefs::getFloat(gameCoins, 0.f)) : text;
+        Logs::error("coins: the stored balance '" + kept + "' is not a whole number; read as 0, kept under '" +
+                    gameCoinsUnreadable + "'");
+        Prefs::setString(gameCoinsUnreadable, kept);
+    }
+    return coins;
+}
 
 std::string CoinsHelper::getCoinsString() { return std::to_string(getCoins()); }
 

@@ -10,6 +10,8 @@
 class CoinsHelper : public engine::Component {
 public:
     static inline const std::string gameCoins = "game_coins";
+    // Where a stored balance that is not a whole number is kept, as text, before a write replaces it.
+    static inline const std::string gameCoinsUnreadable = "game_coins_unreadable";
     // The counter of the most recently created screen; empty once that screen is gone.
     static inline engine::Ref<engine::Text> textCoinsStatic;
 

@@ -7,6 +7,7 @@
 #include "coins/CoinsEffect.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
+#include "engine/core/Signals.h"
 #include "engine/core/Utf8.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
@@ -64,6 +65,7 @@ void DailyCoinsManager::onEnable() {
     int32_t granted = 0;
     const bool committed = Prefs::transaction([&] {
         granted = CoinBurst::grant(coinsToUp);
+        engine::faults::killPoint("daily-grant");
         saveTicks();
     });
     if (!committed) {

@@ -37,6 +37,8 @@ void Countdown::clearSecond() {
 }
 
 void Countdown::tick() {
+    // A frame of no game time (the game held) counts nothing, nor starts a second.
+    if (!(context().time().deltaTime > 0)) return;
     // Counted in clock ticks, a second of 60 frames is used up after exactly 60 of them.
     if (engine::waitPassed(secondBegan_, engine::kTicksPerSecond, run_)) {
         if (seconds >= 0) seconds -= 1;

@@ -411,7 +411,19 @@ std::string DataBaseAccess::getPackName() {
 void DataBaseAccess::installDB(const std::string& name) {
     const std::string folder = dataFolder();
     const std::string dbPath = installPathOf(name);
-    if (fs::exists(dbPath)) return;
+    std::error_code probe;
+    const fs::file_status st = fs::symlink_status(dbPath, probe);
+    if (fs::is_regular_file(st)) return;
+    if (fs::exists(st)) {
+        // A folder, socket or other non-file where the database goes: moved aside, installed again.
+        const std::string aside = dbPath + ".unreadable";
+        std::error_code ec;
+        fs::remove_all(aside, ec);
+        fs::rename(dbPath, aside, ec);
+        if (ec) throw std::runtime_error("'" + dbPath + "' is not a file and cannot be moved aside: " + ec.message());
+        engine::log::warn("question database: '" + dbPath + "' was not a file; moved aside as '" + aside +
+                          "' and installed again");
+    }
     const std::string staging = folder + "/.install-" + name;
     std::error_code ignored;
     fs::remove_all(staging, ignored);  // what a killed install left

@@ -56,13 +56,12 @@ std::string encode(const Record& record) {
 Record decode(const std::string& text) {
     Record out;
     if (text.empty()) return out;
-    engine::crypto::Bytes bytes;
-    try {
-        bytes = engine::crypto::base64Decode(text);
-    } catch (const std::exception& e) {
-        Logs::warn(std::string("fresh questions: the record cannot be read, it starts afresh: ") + e.what());
+    const auto decoded = engine::crypto::base64Decode(text);
+    if (!decoded) {
+        Logs::warn("fresh questions: the record cannot be read, it starts afresh: " + decoded.error());
         return out;
     }
+    const engine::crypto::Bytes& bytes = *decoded;
     uint64_t last = 0, value = 0, id = 0;
     int shift = 0;
     bool isCount = false;

@@ -6,7 +6,10 @@
 #include "engine/io/Crypto.h"
 
 PKCSKeyGenerator::Bytes PKCSKeyGenerator::DesTransform::transformFinalBlock(const Bytes& data) const {
-    return encrypt_ ? cbc_.encrypt(data) : cbc_.decrypt(data);
+    if (encrypt_) return cbc_.encrypt(data);
+    auto plain = cbc_.decrypt(data);
+    if (!plain) throw std::runtime_error(plain.error());
+    return std::move(*plain);
 }
 
 PKCSKeyGenerator::PKCSKeyGenerator(const std::string& keystring, const Bytes& salt, int iterationsMd5, int segments) {

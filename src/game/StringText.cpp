@@ -70,7 +70,9 @@ std::string StringUtil::DecryptUsernamePassword(const std::string& cipherText) {
         decryptor = PKCSKeyGenerator(userNou, cipherSalt(), 20, 1).Decryptor();
         keyOf = userNou;
     }
-    const auto plain = decryptor.transformFinalBlock(engine::crypto::base64Decode(cipherText));
+    const auto cipher = engine::crypto::base64Decode(cipherText);
+    if (!cipher) throw std::runtime_error(cipher.error());
+    const auto plain = decryptor.transformFinalBlock(*cipher);
     std::string text(plain.begin(), plain.end());
     // A wrong key gets past the padding check now and then; garbage is rarely valid UTF-8.
     if (!engine::utf8::isValid(text)) throw std::runtime_error("deciphered text is not valid UTF-8");

@@ -184,12 +184,9 @@ std::optional<DialogNotification::Sprite> DialogNotification::Base64ToSprite(con
     // Checked on the text, before decoding: Base64 takes 4 characters for every 3 bytes.
     if (base64.size() / 4 * 3 > notice::kMaxImageBytes)
         return fail("image text of " + std::to_string(base64.size()) + " characters, over the limit");
-    engine::crypto::Bytes bytes;
-    try {
-        bytes = engine::crypto::base64Decode(base64);
-    } catch (const std::exception& e) {
-        return fail(e.what());
-    }
+    const auto decoded = engine::crypto::base64Decode(base64);
+    if (!decoded) return fail(decoded.error());
+    const engine::crypto::Bytes& bytes = *decoded;
     if (bytes.size() < 24) return fail("image data of " + std::to_string(bytes.size()) + " bytes, too short");
     const int w = bytes[18] * 256 + bytes[19], h = bytes[22] * 256 + bytes[23];
     if (w > int(notice::kMaxImageSide) || h > int(notice::kMaxImageSide))
@@ -220,7 +217,8 @@ engine::Task DialogNotification::downloadNotifications() {
     showLog("Consulta: " + url);
     engine::log::info(url);
     engine::HttpResponse r = co_await online::get(context().http(), url, notice::kMaxNoticeBytes);
-    if (r.outcome == engine::HttpResponse::Outcome::ConnectionError) {
+    // An error page is no notice: only a 2xx answer is read.
+    if (!r.ok()) {
         showLogError(r.error);
         co_return;
     }
@@ -229,6 +227,11 @@ engine::Task DialogNotification::downloadNotifications() {
 }
 
 void DialogNotification::receiveNotice(const std::string& body) {
+    // Stored text must be text: a body that is not UTF-8 is refused whole, the stored notice kept.
+    if (!engine::utf8::isValid(body)) {
+        engine::log::warn("notice: the answer is not valid UTF-8; refused, the stored notice kept");
+        return;
+    }
     std::vector<std::string> fields = JSonToArray(body);
     if (fields.size() < 5) return;
     const std::vector<std::string> stored = getSplitInformation();

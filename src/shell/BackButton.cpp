@@ -4,11 +4,24 @@
 #include "common/Platform.h"
 #include "engine/app/Input.h"
 #include "engine/platform/Services.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "shell/DialogShown.h"
 #include "shell/SceneManagerZorvan.h"
 
 void BackButton::back() {
+    if (auto* c = confirm.get()) {
+        if (!c->activeSelf()) {
+            c->setActive(true);
+            if (c->parent()) DialogShown::notify(*c->parent());
+        }
+        return;
+    }
+    leave();
+}
+
+void BackButton::leave() {
     if (!isQuitOnBack) {
         SceneManagerZorvan::openSceneStatic(scene);
         return;
@@ -38,5 +51,7 @@ LUMETTO_COMPONENT(BackButton) {
     f.field("isQuitOnBack", &BackButton::isQuitOnBack)
         .field("scene", &BackButton::scene)
         .field("ButtonBack", &BackButton::ButtonBack)
-        .method("back", &BackButton::back);
+        .field("confirm", &BackButton::confirm)
+        .method("back", &BackButton::back)
+        .method("leave", &BackButton::leave);
 }

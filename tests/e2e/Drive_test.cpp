@@ -55,10 +55,12 @@ TEST_F(DriveTest, APressOpensTheGameAndAMissingPathIsAWarningThatLetsTheRunGoOn)
 }
 
 TEST_F(DriveTest, TheBackKeyLeavesTheGameScreen) {
-    // The first back closes the first game's rules cards, the second leaves.
-    PlayerRun r = drive(dir, "--press ButtonMode1@1 --key Escape@2 --key Escape@2.5 --seconds 3.5");
+    // The first back closes the first game's rules cards, the second asks "Leave this game?", whose
+    // Leave leaves.
+    PlayerRun r = drive(dir, "--press ButtonMode1@1 --key Escape@2 --key Escape@2.5 --press ButtonLeave@3 --seconds 4");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(shot(dir, "-DialogRules.png"));
+    EXPECT_TRUE(shot(dir, "-DialogLeave.png"));
     // The start screen opens again after the game screen.
     EXPECT_TRUE(shot(dir, "-GameScene.png"));
     EXPECT_EQ(shots(dir, "-MainScene.png"), 2) << r.err;

@@ -197,6 +197,11 @@ TEST_F(RecoveryRun, AConfigurationThatCannotBeUsedExitsTwoWithOneLine) {
         {"not an object", "", "[1, 2]", "not a JSON object"},
         {"number for text", "", R"({"pathNotification": 5})", "'pathNotification' must be text, not a whole number"},
         {"list for an unknown key", "", R"({"extra": [1]})", "'extra' must be text, not a list"},
+        {"text for the time-out", "", R"({"requestTimeoutSeconds": "2"})",
+         "'requestTimeoutSeconds' must be a whole number, not text"},
+        {"no time-out", "", R"({"requestTimeoutSeconds": 0})", "'requestTimeoutSeconds' must be from 1 to 3600, not 0"},
+        {"a time-out of days", "", R"({"requestTimeoutSeconds": 86400})",
+         "'requestTimeoutSeconds' must be from 1 to 3600, not 86400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,6 +375,41 @@ TEST_F(RecoveryRun, APackThatCannotInstallIsShownWithRetryAndEndsAHeadlessRunNon
     for (const auto& e : fs::directory_iterator(shots))
         shown += e.path().filename().string().find("CanvasPackFailure") != std::string::npos;
     EXPECT_GE(shown, 1);
+}
+
+// A folder where the question database goes is moved aside and the pack installed again; a coin
+// balance that is no whole number is logged and its text kept before the next game's write.
+TEST_F(RecoveryRun, AFolderInThePacksPlaceAndATextBalanceAreMendedAndSaid) {
+    ASSERT_EQ(play(data, kPerfect).levels.size(), 1u);
+    fs::remove(data / "EN.rar");
+    fs::create_directories(data / "EN.rar" / "inside");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((data / "prefs.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "UPDATE prefs SET type='string', value='12 coins' WHERE key='game_coins'", nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+    }
+    PlayerRun r = play(data, kPerfect);
+    EXPECT_EQ(exitCode(r.status), 0) << r.err;
+    EXPECT_EQ(r.levels, std::vector<int>{21}) << r.err;
+    EXPECT_TRUE(fs::is_regular_file(data / "EN.rar"));
+    EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
+    EXPECT_NE(r.err.find("was not a file; moved aside"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'12 coins' is not a whole number"), std::string::npos) << r.err;
+    EXPECT_EQ(storedValue(data / "prefs.db", "game_coins_unreadable"), std::optional<std::string>("12 coins"));
+}
+
+// Killed dead between the daily grant and its day stamp (the kill point the campaign names): both
+// are one commit, so the next start pays the day's coins once, never twice.
+TEST_F(RecoveryRun, AKillBetweenTheDailyGrantAndItsDayPaysTheCoinsOnce) {
+    PlayerRun killed = play(data, kPerfect, "", "LUMETTO_KILL_AT=daily-grant ");
+    EXPECT_FALSE(WIFEXITED(killed.status)) << "stopped dead at the kill point";
+    EXPECT_EQ(pref(data, "dailyCoins"), -1) << "no day stamp";
+    EXPECT_LT(pref(data, "coins_in_flight"), 1) << "no coins without their day";
+    PlayerRun r = play(data, "--autoplay 1 --mode 7 --accuracy 0 --seed 2 --system-language en");
+    ASSERT_EQ(r.coins.size(), 1u) << r.err;
+    EXPECT_EQ(r.coins[0], 250 + 10) << "the first-run coins and one daily grant";
 }
 
 // A screen whose layout is missing or broken ends an autoplay run non-zero, never a hang.

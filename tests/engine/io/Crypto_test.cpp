@@ -9,6 +9,12 @@ using crypto::Bytes;
 
 namespace {
 
+// The bytes of a result that must have them; a failure fails the test with its reason.
+Bytes valueOf(const engine::Result<Bytes>& r) {
+    EXPECT_TRUE(r) << r.error();
+    return r ? *r : Bytes{};
+}
+
 Bytes fromHex(const std::string& hex) {
     Bytes out;
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -51,7 +57,7 @@ TEST(Crypto, DesCbcMatchesOpenSsl) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(crypto::desCbcEncrypt(kKey, kIv, bytesOf(c.plain)), fromHex(c.cipherHex)) << c.plain;
-        EXPECT_EQ(crypto::desCbcDecrypt(kKey, kIv, fromHex(c.cipherHex)), bytesOf(c.plain)) << c.plain;
+        EXPECT_EQ(valueOf(crypto::desCbcDecrypt(kKey, kIv, fromHex(c.cipherHex))), bytesOf(c.plain)) << c.plain;
     }
 }
 
@@ -68,8 +74,7 @@ TEST(Crypto, DesCbcRejectsBadCiphertext) {
         {"pad bytes differ", "f380cb7c55b5c5de"},
         {"pad byte 9", "60b44fcb32a1dbf3"},
     };
-    for (const auto& c : cases)
-        EXPECT_THROW(crypto::desCbcDecrypt(kKey, kIv, fromHex(c.cipherHex)), std::runtime_error) << c.why;
+    for (const auto& c : cases) EXPECT_FALSE(crypto::desCbcDecrypt(kKey, kIv, fromHex(c.cipherHex))) << c.why;
     EXPECT_THROW(crypto::desCbcEncrypt(Bytes(7), kIv, {}), std::invalid_argument);
     EXPECT_THROW(crypto::desCbcDecrypt(kKey, Bytes(16), fromHex("d9b67a703ab2da2b")), std::invalid_argument);
 }
@@ -87,19 +92,22 @@ TEST(Crypto, Base64KnownValuesAndRoundTrip) {
                  {"\xFB\xFF", "+/8="}};
     for (const auto& c : cases) {
         EXPECT_EQ(crypto::base64Encode(bytesOf(c.plain)), c.encoded);
-        EXPECT_EQ(crypto::base64Decode(c.encoded), bytesOf(c.plain)) << c.encoded;
+        EXPECT_EQ(valueOf(crypto::base64Decode(c.encoded)), bytesOf(c.plain)) << c.encoded;
     }
 
     Bytes all(300);
     for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint8_t>(i * 7);
     const std::string encoded = crypto::base64Encode(all);
     EXPECT_EQ(encoded.find('\n'), std::string::npos);
-    EXPECT_EQ(crypto::base64Decode(encoded), all);
+    EXPECT_EQ(valueOf(crypto::base64Decode(encoded)), all);
 }
 
 TEST(Crypto, Base64RejectsMalformedText) {
     for (const std::string& text :
          std::vector<std::string>{"Zm9v!A==", "Zm 9v", "Zm9v\n", "Zm9-", "Zm9_", "Zg=", "Zg", "Z===", "====", "Zm=v",
-                                  "Zg==Zg==", "=Zg=", std::string("Zm9\0", 4), "\xC3\xA9Zm"})
-        EXPECT_THROW(crypto::base64Decode(text), std::runtime_error) << text;
+                                  "Zg==Zg==", "=Zg=", std::string("Zm9\0", 4), "\xC3\xA9Zm"}) {
+        const auto decoded = crypto::base64Decode(text);
+        EXPECT_FALSE(decoded) << text;
+        EXPECT_NE(decoded.error().find("Base64"), std::string::npos) << decoded.error();
+    }
 }

@@ -82,6 +82,13 @@ protected:
             for (int i = 0; i < 100 && !released; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             res.set_content("late", "text/plain");
         });
+        server.Get("/redirect-elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("http://localhost:" + std::to_string(port) + "/hello");
+        });
+        server.Get("/moved-with-body", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 304;
+            res.set_content("[\"a\",\"b\"]", "text/plain");
+        });
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
@@ -260,6 +267,26 @@ TEST_F(HttpClientTest, CancelledRequestsNeverCallBack) {
 
     EXPECT_TRUE(thirdDone);
     EXPECT_EQ(cancelledCalls, 0);
+}
+
+// Only a 2xx answer is a success; a redirect to another host is refused, whatever it answers.
+TEST_F(HttpClientTest, OnlyTwoHundredsSucceedAndRedirectsStayOnTheHost) {
+    HttpClient client(package, testOptions());
+    struct Case {
+        const char* path;
+        bool ok;
+        const char* said;
+    };
+    for (const Case& c : {Case{"/redirect", true, ""}, Case{"/redirect-elsewhere", false, "another host"},
+                          Case{"/moved-with-body", false, "HTTP 304"}, Case{"/missing", false, "HTTP 404"}}) {
+        SCOPED_TRACE(c.path);
+        const HttpResponse r = client.getBlocking(url(c.path));
+        EXPECT_EQ(r.ok(), c.ok) << r.error;
+        EXPECT_NE(r.error.find(c.said), std::string::npos) << r.error;
+        if (std::string(c.path) == "/redirect-elsewhere") {
+            EXPECT_TRUE(r.body.empty());
+        }
+    }
 }
 
 // A quit asked for by a signal ends a transfer in flight instead of waiting for its answer or time-out.

@@ -19,6 +19,7 @@
 #include "game/StringUtil.h"
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
+#include "i18n/TextToSpeechZorvan.h"
 #include "online/GameServicesClient.h"
 #include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
@@ -316,17 +317,25 @@ TEST_F(CanvasGameTest, TheAnswerShowsATickOrACrossAndATimeOutItsBannerFrameByFra
         EXPECT_EQ(icons(b), std::pair(false, false));
         eng->runSeconds(0.1);
         EXPECT_EQ(icons(b), std::pair(right, !right));
-        EXPECT_EQ(icons(other), std::pair(false, false));
+        // After a miss the right answer carries the tick too, and a line names it.
+        EXPECT_EQ(icons(other), std::pair(!right, false));
+        EXPECT_EQ(game->lineRightAnswer->activeSelf(), !right);
+        if (!right)
+            EXPECT_EQ(comp<engine::Text>("Canvas/RightAnswer/Text")->text, "Right answer: " + other->text->text);
         eng->runSeconds(1.0);  // the next question: both plain again
         EXPECT_EQ(icons(b), std::pair(false, false));
+        EXPECT_EQ(icons(other), std::pair(false, false));
+        EXPECT_FALSE(game->lineRightAnswer->activeSelf());
     }
 
     ASSERT_EQ(level(), 1);
     answer(true);
     ASSERT_FALSE(game->bannerTooSlow->activeSelf());
+    const std::string rightText = game->getButton(game->correctAnswer)->text->text;
     while (!game->timerPregunta->isTimeFinish) frames(1);
     frames(1);
     EXPECT_TRUE(game->bannerTooSlow->activeSelf());
+    EXPECT_EQ(comp<engine::Text>("Canvas/RightAnswer/Text")->text, "Right answer: " + rightText);
     eng->runSeconds(0.25);  // level 1 is on screen, the banner over it
     ASSERT_EQ(level(), 1);
     EXPECT_FALSE(game->textQuestion->text.empty());
@@ -481,10 +490,63 @@ TEST_F(CanvasGameTest, TheFlagTakesPressesOverAtLeast144ByPoint144AndTheHomeButt
         frames(3);
         EXPECT_EQ(urls->opened.size(), before + 1) << dx << "," << dy;
     }
-    const engine::RectF home = find("Canvas/TopBar/ButtonHome")->worldRect();
-    eng->input().injectTap(home.x + home.w / 2, home.y + home.h / 2);
-    frames(3);
+    // Home asks first; Keep playing goes on, Leave leaves.
+    auto tap = [&](const std::string& path) {
+        const engine::RectF b = find(path)->worldRect();
+        eng->input().injectTap(b.x + b.w / 2, b.y + b.h / 2);
+        frames(3);
+    };
+    tap("Canvas/TopBar/ButtonHome");
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+    ASSERT_TRUE(find("Canvas/DialogLeave/Body")->activeInHierarchy());
+    EXPECT_EQ(comp<engine::Text>("Canvas/DialogLeave/Body/ImageBackground/Title")->text, "Leave this game?");
+    tap("Canvas/DialogLeave/Body/ImageBackground/ButtonKeepPlaying");
+    EXPECT_FALSE(find("Canvas/DialogLeave/Body")->activeSelf());
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+    tap("Canvas/TopBar/ButtonHome");
+    tap("Canvas/DialogLeave/Body/ImageBackground/ButtonLeave");
     EXPECT_EQ(eng->sceneName(), "MainScene");
+    EXPECT_EQ(eng->time().timeScale, 1);
+}
+
+// The pause button, the window leaving sight and the leave question all stop both clocks and hide
+// the question; Resume or Keep playing runs them on from where they stood.
+TEST_F(CanvasGameTest, APauseStopsBothClocksAndHidesTheQuestionUntilResumed) {
+    eng->runSeconds(1.2);
+    auto clocks = [&] { return std::pair{game->timer->seconds, game->timerPregunta->seconds}; };
+    auto tap = [&](const std::string& path) {
+        const engine::RectF b = find(path)->worldRect();
+        eng->input().injectTap(b.x + b.w / 2, b.y + b.h / 2);
+        frames(3);
+    };
+    const std::string card = "Canvas/DialogPause/Body";
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        if (how == 0) tap("Canvas/TopBar/ButtonPause");
+        if (how == 1) {
+            eng->input().injectBackground();
+            frames(2);
+        }
+        if (how == 2) tap("Canvas/TopBar/ButtonHome");
+        const std::string shown = how == 2 ? "Canvas/DialogLeave/Body" : card;
+        ASSERT_TRUE(find(shown)->activeInHierarchy());
+        const auto before = clocks();
+        const std::string question = game->textQuestion->text;
+        eng->runSeconds(10);
+        EXPECT_EQ(clocks(), before) << "both clocks stood still";
+        EXPECT_EQ(level(), 1);
+        EXPECT_EQ(game->textQuestion->text, question);
+        EXPECT_GE(comp<engine::Image>(shown)->color.a, 0.99f) << "the backdrop hides the question and answers";
+        if (how < 2) {
+            EXPECT_EQ(comp<engine::Text>(card + "/ImageBackground/Title")->text, "Paused");
+            tap(card + "/ImageBackground/ButtonResume");
+        } else {
+            tap("Canvas/DialogLeave/Body/ImageBackground/ButtonKeepPlaying");
+        }
+        EXPECT_FALSE(find(shown)->activeSelf());
+        eng->runSeconds(1.05);
+        EXPECT_EQ(game->timer->seconds, before.first - 1) << "and run on from there";
+    }
 }
 
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
@@ -496,6 +558,27 @@ TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
 }  // namespace
 
 namespace {
+
+// With read-aloud on, the outcome of each answer is said: right, wrong with the answer, too slow with it.
+TEST_F(CanvasGameTest, WithReadAloudOnTheOutcomeIsSaidWithTheRightAnswer) {
+    TextToSpeechZorvan::saveSound(true);
+    const std::string wrongRight = game->getButton(game->correctAnswer)->text->text;
+    answer(false);
+    answer(true);
+    const std::string slowRight = game->getButton(game->correctAnswer)->text->text;
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    frames(2);
+    std::vector<std::string> said;
+    for (const auto& c : speech->calls)
+        if (c.rfind("speak ", 0) == 0) said.push_back(c.substr(6));
+    EXPECT_EQ(said, (std::vector<std::string>{"Wrong. The answer is " + wrongRight + ".", "Right!",
+                                              "Too slow. The answer is " + slowRight + "."}));
+    // Ten seconds left on the game clock: said once.
+    speech->calls.clear();
+    game->timer->upTime(-int(game->timer->seconds) + 11);
+    eng->runSeconds(3);
+    EXPECT_EQ(std::count(speech->calls.begin(), speech->calls.end(), "speak 10 seconds left"), 1);
+}
 
 // The player's clocks: longer ones, or none at all, chosen in the settings before the game starts.
 class CanvasGameAssistTest : public CanvasGameTest {

@@ -369,8 +369,9 @@ TEST_F(DataBaseAccessTest, BrokenPackLogsAndLeavesProgressAndLinesSafe) {
         EXPECT_EQ(DataBaseAccess::getPreguntaActual(), "1;Shown before?;A;B;0");
         EXPECT_EQ(DataBaseAccess::getPreguntaActual2(), "two before");
         EXPECT_EQ(DataBaseAccess::installFailure.empty(), !c.installFails) << DataBaseAccess::installFailure;
-        if (c.installFails)
+        if (c.installFails) {
             EXPECT_FALSE(fs::exists(dbPath())) << "a failed install leaves nothing that blocks the next one";
+        }
         EXPECT_FALSE(fs::exists(eng->services().dataPath + "/EN.zip"));
     }
 }

@@ -57,7 +57,7 @@ TEST(PKCSKeyGenerator, KeyIvAndCipherTextMatchAnIndependentImplementation) {
         EXPECT_EQ(bytes(g.Key()), v.key);
         EXPECT_EQ(bytes(g.IV()), v.iv);
         EXPECT_EQ(engine::crypto::base64Encode(g.Encryptor().transformFinalBlock(bytes(v.plain))), v.cipher);
-        EXPECT_EQ(g.Decryptor().transformFinalBlock(engine::crypto::base64Decode(v.cipher)), bytes(v.plain));
+        EXPECT_EQ(g.Decryptor().transformFinalBlock(*engine::crypto::base64Decode(v.cipher)), bytes(v.plain));
     }
 }
 

@@ -227,6 +227,24 @@ TEST_F(DialogNotificationTest, AnswersWithoutFiveFieldsAndFailedRequestsLeaveThe
         EXPECT_EQ(stored(), kept);
     }
     EXPECT_TRUE(wasLogged("over the limit of 1048576; taken as a failed request"));
+    // Server text that is not UTF-8 is never stored.
+    store(kept);
+    service.set([&] { service.notice = "[\"9\",\"5\",\"com.a\",\"Caf\xe9\",\"\",\"\"]"; });
+    start();
+    EXPECT_EQ(stored(), kept);
+    EXPECT_TRUE(wasLogged("not valid UTF-8; refused"));
+    // An error page that reads as a notice is still an error page.
+    for (int status : {500, 404, 304}) {
+        SCOPED_TRACE(status);
+        store(kept);
+        service.set([&] {
+            service.notice = R"(["9","5","com.a","Error page","",""])";
+            service.noticeStatus = status;
+        });
+        start();
+        EXPECT_EQ(stored(), kept);
+    }
+    service.set([&] { service.noticeStatus = 200; });
     // No service: nothing is asked, nothing changes.
     Config::set("pathNotification", "");
     const size_t asked = service.targets().size();
@@ -253,7 +271,7 @@ TEST_F(DialogNotificationTest, APictureNoticeFetchesItsImageAndKeepsItAsBase64Pn
     ASSERT_EQ(f.size(), 6u);
     EXPECT_EQ(f[4], "promo.png");
     ASSERT_FALSE(f[5].empty());
-    const auto decoded = engine::crypto::base64Decode(f[5]);
+    const auto decoded = *engine::crypto::base64Decode(f[5]);
     EXPECT_EQ(notice::headerSize(decoded.data(), decoded.size())->width, 320u);
 
     // The kept picture is shown without another fetch.

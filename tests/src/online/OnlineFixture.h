@@ -52,6 +52,7 @@ public:
         server_.Get("/notification", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(m_);
             targets_.push_back(req.target);
+            res.status = noticeStatus;
             res.set_content(notice, "application/json");
         });
         server_.Get(R"(/img/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -92,6 +93,7 @@ public:
     std::map<std::string, std::string> images;
     std::string games;
     int gamesStatus = 200;
+    int noticeStatus = 200;
 
 private:
     httplib::Server server_;

@@ -95,4 +95,23 @@ TEST_F(MainSceneTest, TheBackKeyQuitsFromTheStartScreen) {
     EXPECT_TRUE(eng->quitRequested());
 }
 
+TEST_F(MainSceneTest, BackClosesTheShippedDialogsTopFirstInEitherOrder) {
+    for (const auto& order :
+         std::vector<std::vector<std::string>>{{"DialogAbout", "DialogSettings"}, {"DialogSettings", "DialogAbout"}}) {
+        open();
+        for (const auto& dialog : order) {
+            find("Canvas/" + dialog + "/Body")->setActive(true);
+            frames(1);
+        }
+        eng->input().injectKey(engine::Key::Escape);
+        frames(1);
+        EXPECT_FALSE(find("Canvas/" + order[1] + "/Body")->activeSelf()) << order[1] << " on top closes first";
+        EXPECT_TRUE(find("Canvas/" + order[0] + "/Body")->activeSelf()) << order[0];
+        eng->input().injectKey(engine::Key::Escape);
+        frames(1);
+        EXPECT_FALSE(find("Canvas/" + order[0] + "/Body")->activeSelf()) << order[0];
+        EXPECT_FALSE(eng->quitRequested());
+    }
+}
+
 }  // namespace
