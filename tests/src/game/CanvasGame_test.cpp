@@ -169,6 +169,21 @@ TEST_F(CanvasGameTest, AnAnswerScoredAfterTheOverallTimeOutKeepsThePointsAndTheR
     EXPECT_EQ(eng->sceneName(), "FinishGameScene");
 }
 
+// The clock's own run-out stops scoring even before this screen has taken it in (its update may come
+// after the answer's sequence in a frame).
+TEST_F(CanvasGameTest, AnAnswerScoredAfterTheClockRanOutButBeforeTheScreenKnewKeepsThePoints) {
+    answer(true);
+    const int points = GamePref::getPoints();
+    game->buttonClick(game->correctAnswer);
+    eng->runSeconds(0.5);
+    game->enterFinish = true;   // the screen has not yet started its time-over
+    game->timer->seconds = -1;  // a second past the end: 1000 - 5 x 201 would take 5 points away
+    game->timer->isTimeFinish = true;
+    eng->runSeconds(0.6);
+    EXPECT_FALSE(game->finishGlobalTime);
+    EXPECT_EQ(GamePref::getPoints(), points);
+}
+
 TEST_F(CanvasGameTest, AQuestionRunningOutJustBeforeTheOverallTimeBringsNoQuestionBackDuringTimeOver) {
     answer(true);
     frames(10);
