@@ -57,7 +57,7 @@ bool readEntry(zip_t* za, zip_uint64_t index, Sink&& sink, std::string* error) {
         }
         if (n == 0) return true;
         if (!sink(buf, static_cast<size_t>(n))) {
-            setError(error, "write failed");
+            if (!error || error->empty()) setError(error, "write failed");  // the sink may say why
             return false;
         }
     }
@@ -87,7 +87,11 @@ struct PlannedEntry {
     zip_uint64_t index;
     fs::path relative;
     bool directory;
+    zip_uint64_t claimed = 0;  // the size the archive says the entry has
 };
+
+// All entries of one archive together: far above any pack, far below a disk's worth.
+constexpr zip_uint64_t kMaxExtractedBytes = 256ull << 20;
 
 }  // namespace
 
@@ -113,6 +117,7 @@ Extracted extract(const std::string& zipPath, const std::string& destDir) {
 
     // Every name is checked before anything touches the disk.
     std::vector<PlannedEntry> plan;
+    zip_uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -137,7 +142,15 @@ Extracted extract(const std::string& zipPath, const std::string& destDir) {
             if (directory && target.lexically_relative(dest) == ".") continue;  // "./" names the folder itself
             return refuse("resolves outside the target folder");
         }
-        plan.push_back({index, target.lexically_relative(dest), directory});
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (!directory && (zip_stat_index(za.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)))
+            return refuse("its size is not known");
+        const zip_uint64_t claimed = directory ? 0 : st.size;
+        if (claimed > kMaxExtractedBytes - total)
+            return refuse("the archive's entries hold more than " + std::to_string(kMaxExtractedBytes >> 20) + " MB");
+        total += claimed;
+        plan.push_back({index, target.lexically_relative(dest), directory, claimed});
     }
 
     fs::create_directories(dest, ec);
@@ -163,12 +176,20 @@ Extracted extract(const std::string& zipPath, const std::string& destDir) {
         if (fs::is_symlink(fs::symlink_status(target))) fs::remove(target, ec);
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         std::string why;
-        const bool ok = out && readEntry(
-                                   za.get(), entry.index,
-                                   [&](const char* p, size_t n) {
-                                       return static_cast<bool>(out.write(p, static_cast<std::streamsize>(n)));
-                                   },
-                                   &why);
+        zip_uint64_t written = 0;
+        // Never more than the entry claims: data that runs on is damage or a bomb.
+        const bool ok =
+            out && readEntry(
+                       za.get(), entry.index,
+                       [&](const char* p, size_t n) {
+                           written += n;
+                           if (written > entry.claimed) {
+                               why = "more data than the " + std::to_string(entry.claimed) + " bytes it claims";
+                               return false;
+                           }
+                           return static_cast<bool>(out.write(p, static_cast<std::streamsize>(n)));
+                       },
+                       &why);
         out.close();
         if (!ok || !out) {
             fs::remove(target, ec);  // a half-written file must not pass for a good one

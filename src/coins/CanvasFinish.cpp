@@ -6,6 +6,7 @@
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DialogReview.h"
+#include "common/Platform.h"
 #include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/core/Log.h"
@@ -159,7 +160,12 @@ void CanvasFinish::onDisable() {
 
 void CanvasFinish::openLeaderBoard() { PlayGames::showLeaderBoardGameMode(); }
 void CanvasFinish::openAchivements() { PlayGames::showArchivementsStatic(); }
-void CanvasFinish::sharePoints() { Util::share(); }
+void CanvasFinish::sharePoints() {
+    if (Platform::isAndroid() || Platform::isIPhone())
+        Util::share();
+    else
+        Util::shareToClipboard(this);  // as the menu's share does
+}
 void CanvasFinish::openReview() {
     if (auto* d = DialogShown::body<DialogReview>(context().scene(), "DialogReview")) d->show();
 }

@@ -27,6 +27,8 @@ public:
     void setValidate();
     void setCorrect();
     void setINCorrect();
+    // The tick on the right answer the player did not press (its colour stays).
+    void markRight() { showIcons(true, false); }
     // Unusable, with its own background and a white text.
     void setColorInteractable();
 

@@ -24,6 +24,8 @@
 #include "game/StringUtil.h"
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
+#include "i18n/Idioma.h"
+#include "i18n/TextToSpeechZorvan.h"
 #include "online/PlayGames.h"
 #include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
@@ -127,6 +129,13 @@ void CanvasGame::update() {
         isGameOver = true;
         startCoroutine(finishGameTime());
     }
+    // Said once a game, for a player who cannot watch the clock.
+    if (timer && !timer->isOff && !warnedTenSeconds_ && !finishGlobalTime && timer->seconds > 0 &&
+        timer->seconds <= 10) {
+        warnedTenSeconds_ = true;
+        if (TextToSpeechZorvan::isSound())
+            if (auto* tts = TextToSpeechZorvan::instance()) tts->speak(Idioma::getText("ten_seconds_left"));
+    }
     if (timer && animatorBackground && !animatorBackground->enabled() && timer->seconds > 0 &&
         timer->seconds <= float(timeParpalleig))
         animatorBackground->setEnabled(true);
@@ -135,6 +144,25 @@ void CanvasGame::update() {
         startCoroutine(resetGameLvl1());
     }
     refreshJokers();
+}
+
+std::string CanvasGame::rightAnswerText() const {
+    const ButtonAnswer* b = correctAnswer == 0 ? buttonAnswer1.get() : buttonAnswer2.get();
+    return b && b->text ? b->text->text : std::string();
+}
+
+void CanvasGame::tellOutcome(const char* spokenTag, const std::string& right, double shownFor) {
+    auto fill = [&](std::string t) {
+        if (auto at = t.find("{0}"); at != std::string::npos) t.replace(at, 3, right);
+        return t;
+    };
+    if (!right.empty() && lineRightAnswer) {
+        if (auto* t = lineRightAnswer->getComponentInChildren<engine::Text>(true))
+            t->setText(fill(Idioma::getText("right_answer")));
+        showFor(lineRightAnswer, shownFor, rightAnswerShown_);
+    }
+    if (TextToSpeechZorvan::isSound())
+        if (auto* tts = TextToSpeechZorvan::instance()) tts->speak(fill(Idioma::getText(spokenTag)));
 }
 
 void CanvasGame::refreshJokers() {
@@ -328,10 +356,14 @@ engine::Task CanvasGame::finishGame(int num) {
             audioSource->play();
         }
         if (auto* b = getButton(num)) b->setCorrect();
+        tellOutcome("say_right", "", 0);
         if (GamePref::getNivell() == GamePref::getNivellMaxArribat()) {
             // The first right answer on a level: the earlier in the game, the more it is worth. Once the
             // overall time is over nothing more is earned (the formula would go below zero there).
-            int64_t points = finishGlobalTime ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
+            // The clock itself is asked too: its run-out may not have reached this screen's update yet.
+            const bool timeOver =
+                finishGlobalTime || (timer && !timer->isOff && (timer->isTimeFinish || timer->seconds <= 0));
+            int64_t points = timeOver ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
             // A longer or no game clock runs past 200 seconds: a level is then worth nothing, never less.
             if (timer && (timer->isOff || timer->timeSeconds > PlaySettings::gameTime.def))
                 points = std::max<int64_t>(points, 0);
@@ -345,6 +377,9 @@ engine::Task CanvasGame::finishGame(int num) {
             audioSource->play();
         }
         if (auto* b = getButton(num)) b->setINCorrect();
+        // The right one is told too, not by its colour alone.
+        if (auto* b = getButton(correctAnswer)) b->markRight();
+        tellOutcome("say_wrong", rightAnswerText(), 1.0);
         DialogReview::addMiss(lineOnScreen());
         if (GamePref::getNivell() > 1) showFor(bannerBackToLevel1, kTooSlowSeconds + 0.7, backToLevel1Shown_);
         GamePref::saveNivell(0);
@@ -366,6 +401,7 @@ engine::Task CanvasGame::finishGame(int num) {
 engine::Task CanvasGame::resetGameLvl1() {
     // No sound here; the banner says why the level drops, and stays over the first question for a while.
     showFor(bannerTooSlow, kTooSlowSeconds, tooSlowShown_);
+    tellOutcome("say_too_slow", rightAnswerText(), kTooSlowSeconds);
     if (lineShown_) {
         DialogReview::addMiss(lineOnScreen());
         GameStats::recordAnswer(temaShown(), false);
@@ -463,6 +499,7 @@ LUMETTO_COMPONENT(CanvasGame) {
         .field("audioIncorrect", &CanvasGame::audioIncorrect)
         .field("audioTimeOut", &CanvasGame::audioTimeOut)
         .field("bannerTooSlow", &CanvasGame::bannerTooSlow)
+        .field("lineRightAnswer", &CanvasGame::lineRightAnswer)
         .field("bannerBackToLevel1", &CanvasGame::bannerBackToLevel1)
         .field("dialogRules", &CanvasGame::dialogRules)
         .field("markActual", &CanvasGame::markActual)

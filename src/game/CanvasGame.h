@@ -45,6 +45,8 @@ public:
     // current and the furthest level beside the ladder, the joker buttons (greyed while not for sale)
     // and the added time each joker shows on its clock.
     engine::Ref<engine::GameObject> bannerTooSlow;
+    // "Right answer: X" after a miss or a time-out, its text inside.
+    engine::Ref<engine::GameObject> lineRightAnswer;
     engine::Ref<engine::GameObject> bannerBackToLevel1;  // over the question after a wrong answer
     engine::Ref<DialogRules> dialogRules;                // the first game's rules cards; the clocks wait for them
     engine::Ref<engine::GameObject> markActual;
@@ -114,6 +116,11 @@ private:
     void showPackFailure();
     engine::Ref<PackFailure> packFailure_;  // shown while no questions can be installed
     unsigned backToLevel1Shown_ = 0;
+    // Shows and, with read-aloud on, says how the question went; `right` is the right answer's text.
+    void tellOutcome(const char* spokenTag, const std::string& right, double shownFor);
+    std::string rightAnswerText() const;
+    unsigned rightAnswerShown_ = 0;
+    bool warnedTenSeconds_ = false;
     unsigned tooSlowShown_ = 0, addedGeneralShown_ = 0, addedPreguntaShown_ = 0;
     std::vector<engine::Image*> marks() const;
     std::vector<engine::Animation*> markAnimations() const;

@@ -283,7 +283,9 @@ TEST_F(HttpClientTest, OnlyTwoHundredsSucceedAndRedirectsStayOnTheHost) {
         const HttpResponse r = client.getBlocking(url(c.path));
         EXPECT_EQ(r.ok(), c.ok) << r.error;
         EXPECT_NE(r.error.find(c.said), std::string::npos) << r.error;
-        if (std::string(c.path) == "/redirect-elsewhere") EXPECT_TRUE(r.body.empty());
+        if (std::string(c.path) == "/redirect-elsewhere") {
+            EXPECT_TRUE(r.body.empty());
+        }
     }
 }
 

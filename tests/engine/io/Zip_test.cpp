@@ -209,6 +209,25 @@ TEST_F(ZipTest, AnEntryLargerThanItClaimsIsRefused) {
     auto zip = ZipReader::open(archive.string());
     ASSERT_TRUE(zip);
     EXPECT_EQ(zip->read("data.bin"), std::nullopt);
+    // Extracted, it stops at what it claims and leaves nothing behind.
+    const auto result = engine::extractAll(archive.string(), dest.string());
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(fs::exists(dest / "data.bin"));
+}
+
+// Entries claiming more than the extraction's limit together are refused before anything is written.
+TEST_F(ZipTest, EntriesClaimingMoreThanTheLimitTogetherAreRefusedUpFront) {
+    ASSERT_EQ(engine::writeZip(archive.string(), {{"a.bin", Bytes(1000, 'a')}, {"b.bin", Bytes(1000, 'b')}}).error(),
+              "");
+    std::string bytes = slurp(archive);
+    const uint32_t claimed = 200u << 20;  // each says 200 MB: 400 MB together
+    for (size_t at = 0; (at = bytes.find(std::string("PK\x01\x02", 4), at)) != std::string::npos; at += 4)
+        std::memcpy(&bytes[at + 24], &claimed, 4);
+    std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+    const auto result = engine::extractAll(archive.string(), dest.string());
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().find("more than 256 MB"), std::string::npos) << result.error();
+    EXPECT_EQ(sandboxListing(), std::vector<std::string>{"archive.zip"});
 }
 
 // Stored entries are read straight into the result: whole across many read chunks, and still checked.

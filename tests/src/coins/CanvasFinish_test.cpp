@@ -10,6 +10,8 @@
 #include "coins/DailyCoinsManager.h"
 #include "coins/DialogReview.h"
 #include "common/Logs.h"
+#include "device/Clipboard.h"
+#include "device/Util.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
 #include "engine/render/sdl/Backend.h"
@@ -70,6 +72,18 @@ TEST_F(CanvasFinishTest, AGameOfZeroOrOnePointEarnsNothingAndHidesTheBag) {
         eng->openScene("MainScene");
         EXPECT_EQ(CoinsHelper::getCoins(), 100) << points;
     }
+}
+
+// On the desktop the results' Share does what the menu's does: the invitation goes to the clipboard,
+// and the toast says whether it got there (headless: no clipboard).
+TEST_F(CanvasFinishTest, ShareOnTheDesktopCopiesTheInvitationAsTheMenuDoes) {
+    show(0, 3);
+    eng->runSeconds(4.5);  // any toast of the screen gone
+    finish->sharePoints();
+    EXPECT_EQ(Clipboard::getText(), Util::invitationText() + " " + Util::getDownloadLink());
+    auto* toast = eng->scene()->findActive("TextToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getComponent<engine::Text>()->text, "The invitation could not be copied: there is no clipboard");
 }
 
 TEST_F(CanvasFinishTest, TheHeadlineSaysWhatHappenedUnderTheTopicsNameAndPicture) {

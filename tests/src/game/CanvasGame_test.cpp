@@ -19,6 +19,7 @@
 #include "game/StringUtil.h"
 #include "game/Timer.h"
 #include "game/TimerSeconds.h"
+#include "i18n/TextToSpeechZorvan.h"
 #include "online/GameServicesClient.h"
 #include "shell/ColorUtil.h"
 #include "shell/ComponentSo.h"
@@ -166,6 +167,21 @@ TEST_F(CanvasGameTest, AnAnswerScoredAfterTheOverallTimeOutKeepsThePointsAndTheR
     EXPECT_EQ(eng->sceneName(), "GameScene");
     eng->runSeconds(0.1);
     EXPECT_EQ(eng->sceneName(), "FinishGameScene");
+}
+
+// The clock's own run-out stops scoring even before this screen has taken it in (its update may come
+// after the answer's sequence in a frame).
+TEST_F(CanvasGameTest, AnAnswerScoredAfterTheClockRanOutButBeforeTheScreenKnewKeepsThePoints) {
+    answer(true);
+    const int points = GamePref::getPoints();
+    game->buttonClick(game->correctAnswer);
+    eng->runSeconds(0.5);
+    game->enterFinish = true;   // the screen has not yet started its time-over
+    game->timer->seconds = -1;  // a second past the end: 1000 - 5 x 201 would take 5 points away
+    game->timer->isTimeFinish = true;
+    eng->runSeconds(0.6);
+    EXPECT_FALSE(game->finishGlobalTime);
+    EXPECT_EQ(GamePref::getPoints(), points);
 }
 
 TEST_F(CanvasGameTest, AQuestionRunningOutJustBeforeTheOverallTimeBringsNoQuestionBackDuringTimeOver) {
@@ -316,17 +332,25 @@ TEST_F(CanvasGameTest, TheAnswerShowsATickOrACrossAndATimeOutItsBannerFrameByFra
         EXPECT_EQ(icons(b), std::pair(false, false));
         eng->runSeconds(0.1);
         EXPECT_EQ(icons(b), std::pair(right, !right));
-        EXPECT_EQ(icons(other), std::pair(false, false));
+        // After a miss the right answer carries the tick too, and a line names it.
+        EXPECT_EQ(icons(other), std::pair(!right, false));
+        EXPECT_EQ(game->lineRightAnswer->activeSelf(), !right);
+        if (!right)
+            EXPECT_EQ(comp<engine::Text>("Canvas/RightAnswer/Text")->text, "Right answer: " + other->text->text);
         eng->runSeconds(1.0);  // the next question: both plain again
         EXPECT_EQ(icons(b), std::pair(false, false));
+        EXPECT_EQ(icons(other), std::pair(false, false));
+        EXPECT_FALSE(game->lineRightAnswer->activeSelf());
     }
 
     ASSERT_EQ(level(), 1);
     answer(true);
     ASSERT_FALSE(game->bannerTooSlow->activeSelf());
+    const std::string rightText = game->getButton(game->correctAnswer)->text->text;
     while (!game->timerPregunta->isTimeFinish) frames(1);
     frames(1);
     EXPECT_TRUE(game->bannerTooSlow->activeSelf());
+    EXPECT_EQ(comp<engine::Text>("Canvas/RightAnswer/Text")->text, "Right answer: " + rightText);
     eng->runSeconds(0.25);  // level 1 is on screen, the banner over it
     ASSERT_EQ(level(), 1);
     EXPECT_FALSE(game->textQuestion->text.empty());
@@ -585,6 +609,27 @@ TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
 }  // namespace
 
 namespace {
+
+// With read-aloud on, the outcome of each answer is said: right, wrong with the answer, too slow with it.
+TEST_F(CanvasGameTest, WithReadAloudOnTheOutcomeIsSaidWithTheRightAnswer) {
+    TextToSpeechZorvan::saveSound(true);
+    const std::string wrongRight = game->getButton(game->correctAnswer)->text->text;
+    answer(false);
+    answer(true);
+    const std::string slowRight = game->getButton(game->correctAnswer)->text->text;
+    while (!game->timerPregunta->isTimeFinish) frames(1);
+    frames(2);
+    std::vector<std::string> said;
+    for (const auto& c : speech->calls)
+        if (c.rfind("speak ", 0) == 0) said.push_back(c.substr(6));
+    EXPECT_EQ(said, (std::vector<std::string>{"Wrong. The answer is " + wrongRight + ".", "Right!",
+                                              "Too slow. The answer is " + slowRight + "."}));
+    // Ten seconds left on the game clock: said once.
+    speech->calls.clear();
+    game->timer->upTime(-int(game->timer->seconds) + 11);
+    eng->runSeconds(3);
+    EXPECT_EQ(std::count(speech->calls.begin(), speech->calls.end(), "speak 10 seconds left"), 1);
+}
 
 // The player's clocks: longer ones, or none at all, chosen in the settings before the game starts.
 class CanvasGameAssistTest : public CanvasGameTest {
