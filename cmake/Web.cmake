@@ -92,11 +92,13 @@ target_link_options(lumetto PRIVATE
 set_property(TARGET lumetto APPEND PROPERTY LINK_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/pre.js ${LUMETTO_WEB_PAK})
 
-# The page, the service worker (its cache named after this build's files) and the manifest.
-add_custom_command(TARGET lumetto POST_BUILD
+# The page, the service worker (its cache named after this build's files) and the manifest: written
+# on every build, so a change to the page or the worker alone is not left out of build-web/.
+add_custom_target(lumetto-site ALL
   COMMAND ${CMAKE_COMMAND} -DOUT=${LUMETTO_WEB_SITE} -DSRC=${CMAKE_SOURCE_DIR}/web -DICONS=${LUMETTO_WEB_ICONS}
           -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/WebSite.cmake
   VERBATIM)
+add_dependencies(lumetto-site lumetto)
 
 # The bare SDL2 page the web build is measured against (bench/web/measure.mjs): the same SDL2,
 # flags and canvas, one clear and present per animation frame. Not part of build-web/.

@@ -9,14 +9,41 @@
                       "--system-language", navigator.language || "en"];
   if (params.has("seed")) Module.arguments.push("--seed", params.get("seed"));
 
-  // One sync at a time; a request during one runs once it ends. IDBFS writes each changed file
-  // whole, so a sync cut short leaves the previous copy of a file, never half of one.
-  let syncing = false, again = false, storageOk = true, waiting = [];
+  // Saves /data to IndexedDB. What IndexedDB holds is read first; then, in one go with no frame in
+  // between, which files changed and their contents, so the files saved together (a database and
+  // its journal) are all from one moment. (FS.syncfs lists the changes before that read and the
+  // contents after it: a commit in between left a database saved without its journal's change.)
+  function save(done) {
+    const mount = FS.lookupPath(DATA).node.mount;
+    IDBFS.getRemoteSet(mount, (err, remote) => {
+      if (err) return done(err);
+      IDBFS.getLocalSet(mount, (err, local) => (err ? done(err) : IDBFS.reconcile(local, remote, done)));
+    });
+  }
+  // What the files under /data look like now: a change means a commit to save.
+  function stamp() {
+    let s = "";
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === "." || name === "..") continue;
+        const p = dir + "/" + name, st = FS.stat(p);
+        if (FS.isDir(st.mode)) walk(p);
+        else s += p + ":" + st.mtime.getTime() + ":" + st.size + ";";
+      }
+    };
+    try { walk(DATA); } catch (e) { return s; }
+    return s;
+  }
+
+  // One save at a time; a request during one runs once it ends. IDBFS writes each changed file
+  // whole, so a save cut short leaves the previous copy of a file, never half of one.
+  let syncing = false, again = false, storageOk = true, waiting = [], saved = "";
   function sync() {
     if (!storageOk) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    FS.syncfs(false, (err) => {
+    saved = stamp();
+    save((err) => {
       syncing = false;
       if (err) console.warn("lumetto: saving to the browser's storage failed: " + err);
       if (again) { again = false; sync(); return; }
@@ -78,10 +105,14 @@
     if (navigator.storage && navigator.storage.persist)
       navigator.storage.persist().then((granted) => console.log("lumetto: persistent storage " + (granted ? "granted" : "not granted")));
   });
-  // The stores commit inside frames; what changed goes to IndexedDB soon after, and when the page hides.
+  // The stores commit inside frames: a frame that changed a file starts its save at once, so a
+  // reload or a closed tab keeps every commit; also when the page hides, and now and then.
+  Module.postMainLoop = function () {
+    if (storageOk && stamp() !== saved) sync();
+  };
   Module.postRun = Module.postRun || [];
   Module.postRun.push(function () {
-    setInterval(sync, 500);
+    setInterval(sync, 2000);
     document.addEventListener("visibilitychange", () => { if (document.hidden) sync(); });
     window.addEventListener("pagehide", sync);
   });

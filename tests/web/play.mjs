@@ -1,11 +1,13 @@
 // The web build in real headless Chromium at a phone's size (390 x 844 CSS px, ratio 3, touch):
 // the start screen, a game played with taps to its results, progress kept across a reload, a
-// reload and a game with the network off, a French first visit, and read-aloud through the
-// browser's speech. node tests/web/play.mjs SITE_DIR SHOTS_DIR; playwright-core comes from
-// $LUMETTO_WEB_NODE (scripts/web-test installs it), the browser from PATH or $LUMETTO_CHROMIUM.
+// reload and a game with the network off, files saved together, a French first visit, read-aloud
+// through the browser's speech, the pause of a hidden page, and no offline copy of a mixed build.
+// node tests/web/play.mjs SITE_DIR SHOTS_DIR; playwright-core comes from $LUMETTO_WEB_NODE
+//  (scripts/web-test installs it), the browser from PATH or $LUMETTO_CHROMIUM.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
+import os from "node:os";
 import { createRequire } from "node:module";
 import path from "node:path";
 
@@ -35,10 +37,10 @@ const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "applic
   ".data": "application/octet-stream", ".webmanifest": "application/manifest+json", ".png": "image/png",
   ".json": "application/json" };
 const sockets = new Set();
-const server = http.createServer((req, res) => {
+const serveFrom = (dir) => (req, res) => {
   let p = decodeURIComponent(new URL(req.url, "http://x").pathname);
   if (p.endsWith("/")) p += "index.html";
-  const file = path.join(site, path.normalize(p).replace(/^(\.\.[/\\])+/, ""));
+  const file = path.join(dir, path.normalize(p).replace(/^(\.\.[/\\])+/, ""));
   fs.readFile(file, (err, body) => {
     if (err) {
       res.writeHead(404);
@@ -48,7 +50,8 @@ const server = http.createServer((req, res) => {
     res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
     res.end(body);
   });
-});
+};
+const server = http.createServer(serveFrom(site));
 server.on("connection", (s) => {
   sockets.add(s);
   s.on("close", () => sockets.delete(s));
@@ -204,6 +207,36 @@ try {
   check(JSON.stringify(after) === JSON.stringify(before), `a reload keeps the progress (${JSON.stringify(after)})`);
   await screenshot(page, "reloaded");
 
+  // Files written together are saved together: a pair written while a save waits for IndexedDB is
+  // saved from one moment, never one file old and one new.
+  const pair = await page.evaluate(async () => {
+    const FS = Module.FS, pause = () => new Promise((r) => setTimeout(r, 20));
+    const stored = () => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/data");
+      open.onerror = () => reject(open.error);
+      open.onsuccess = () => {
+        const out = {}, tx = open.result.transaction(["FILE_DATA"], "readonly"), st = tx.objectStore("FILE_DATA");
+        for (const f of ["a", "b"]) st.get("/data/pair-" + f).onsuccess = (e) =>
+          (out[f] = e.target.result ? new TextDecoder().decode(e.target.result.contents) : null);
+        tx.oncomplete = () => { open.result.close(); resolve(out); };
+      };
+    });
+    FS.writeFile("/data/pair-a", "1");
+    FS.writeFile("/data/pair-b", "1");
+    await window.lumetto.flush();
+    await pause();
+    FS.writeFile("/data/pair-b", "2");
+    const saving = window.lumetto.flush();
+    FS.writeFile("/data/pair-a", "2");
+    await saving;
+    const seen = await stored();
+    FS.unlink("/data/pair-a");
+    FS.unlink("/data/pair-b");
+    await window.lumetto.flush();
+    return seen;
+  });
+  check(pair.a === "2" && pair.b === "2", `files written together are saved together (${JSON.stringify(pair)})`);
+
   // The offline copy: once the service worker has cached the build, the network goes away.
   const cached = await page.evaluate(async () => {
     if (!("serviceWorker" in navigator)) return false;
@@ -290,11 +323,61 @@ try {
   check(spoken.length >= 1 && spoken.every((s) => s.lang === "en-GB" && s.voice === "en-GB"),
     `read-aloud speaks with the language's voice (${JSON.stringify(spoken).slice(0, 300)})`);
   await screenshot(page2, "read-aloud-game");
+  // The page hidden (another app, a call): the game pauses and shows its card.
+  const visibility = (hidden) => page2.evaluate((hidden) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => hidden });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (hidden ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await visibility(true);
+  await page2.waitForTimeout(500);
+  await visibility(false);
+  check(await waitFor(page2, "DialogPause/Body", 20000), "a hidden page pauses the game");
+  await screenshot(page2, "paused");
   await sp.close();
 } catch (e) {
   check(false, "the run: " + (e && e.stack ? e.stack : e));
 }
 server2.close();
+
+// A host that hands out a package other than the build's (its cache still holding the previous
+// build's, a cut download): the service worker keeps no offline copy of such a mix.
+const mixed = fs.mkdtempSync(path.join(os.tmpdir(), "lumetto-mixed-"));
+const server3 = http.createServer(serveFrom(mixed));
+try {
+  fs.cpSync(site, mixed, { recursive: true });
+  const data = fs.readFileSync(path.join(mixed, "lumetto.data"));
+  data[data.length - 1] ^= 0xff;
+  fs.writeFileSync(path.join(mixed, "lumetto.data"), data);
+  await new Promise((r) => server3.listen(0, "127.0.0.1", r));
+  const ctx = await browser.newContext({ ...phone, locale: "en-US" });
+  const page = await openPage(ctx, "mixed");
+  await page.goto(`http://127.0.0.1:${server3.address().port}/`);
+  const outcome = await page.evaluate(async () => {
+    const end = Date.now() + 120000;
+    while (Date.now() < end) {
+      const reg = await navigator.serviceWorker.getRegistration();
+      const w = reg && (reg.installing || reg.waiting || reg.active);
+      if (w) {
+        await new Promise((r) => {
+          const settled = () => (w.state === "activated" || w.state === "redundant") && r();
+          w.addEventListener("statechange", settled);
+          settled();
+        });
+        const kept = (await caches.keys()).filter((n) => n.startsWith("lumetto-"));
+        return w.state + (kept.length ? " with " + kept.join(",") : " with no cache");
+      }
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return "no service worker";
+  });
+  check(outcome === "redundant with no cache", `a package that is not the build's is not kept offline (${outcome})`);
+  await ctx.close();
+} catch (e) {
+  check(false, "the run: " + (e && e.stack ? e.stack : e));
+}
+server3.close();
+fs.rmSync(mixed, { recursive: true, force: true });
 await browser.close();
 // What the game logged, for a failed run.
 if (failed)
