@@ -559,6 +559,29 @@ TEST_F(DialogSettingsTest, AStoredValueThatIsNotAChoiceReadsAsTheDefaultAndIsNev
     EXPECT_TRUE(PlaySettings::isAssisted());
 }
 
+// The statistics show the bests of the games the settings now play, never one kind's points beside
+// the other kind's level, whichever kind the game played last was.
+TEST_F(DialogSettingsTest, TheStatisticsShowTheBestsOfTheKindOfGameTheSettingsPlay) {
+    prefs().setInt("LEVEL33en", 12);
+    prefs().setInt("6en", 5000);
+    prefs().setInt("ASSISTED_LEVEL33en", 21);
+    prefs().setInt("ASSISTED_6en", 9000);
+    const std::string row = "Canvas/DialogStatistics/Body/ImageBackground/Rows/Row3/";
+    for (int lastGameAssisted : {1, 0})
+        for (int32_t gameTime : {200, 0}) {
+            SCOPED_TRACE(std::to_string(lastGameAssisted) + "/" + std::to_string(gameTime));
+            prefs().setInt("GAME_ASSISTED", lastGameAssisted);
+            prefs().setInt("assist_game_time", gameTime);
+            open();
+            openMenuAndSettle();
+            tap("Canvas/ButtonDropdown/VerticalLayout/ButtonStatistics");
+            eng->runSeconds(0.5);
+            ASSERT_TRUE(find("Canvas/DialogStatistics/Body")->activeInHierarchy());
+            EXPECT_EQ(text(row + "Level"), gameTime ? "12" : "21");
+            EXPECT_EQ(text(row + "Points"), gameTime ? "5000" : "9000");
+        }
+}
+
 // Drawn offscreen: the text size makes the start screen's texts bigger, and they stay in their boxes.
 class DialogSettingsPictures : public DialogSettingsTest {
 protected:
