@@ -335,8 +335,9 @@ TEST_F(CanvasGameTest, TheAnswerShowsATickOrACrossAndATimeOutItsBannerFrameByFra
         // After a miss the right answer carries the tick too, and a line names it.
         EXPECT_EQ(icons(other), std::pair(!right, false));
         EXPECT_EQ(game->lineRightAnswer->activeSelf(), !right);
-        if (!right)
+        if (!right) {
             EXPECT_EQ(comp<engine::Text>("Canvas/RightAnswer/Text")->text, "Right answer: " + other->text->text);
+        }
         eng->runSeconds(1.0);  // the next question: both plain again
         EXPECT_EQ(icons(b), std::pair(false, false));
         EXPECT_EQ(icons(other), std::pair(false, false));
