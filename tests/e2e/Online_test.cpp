@@ -262,6 +262,8 @@ TEST_F(OnlineRun, TheServerLeavesOutNoticesTheGameWouldRefuseOrCut) {
     auto r = client.Get("/notification?language=en&lastDialogId=");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, R"(["72","7","com.a","Live: https://zorvan.example.org/live","",""])");
+    // A web build served from elsewhere may read it.
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
     const std::string err = slurp(root / "server" / "server.err");
     for (const auto& [n, why] : {std::pair<const char*, const char*>{"1", "holds a \"#\""},
                                  {"2", "not an http or https address"},
