@@ -69,11 +69,11 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         fs::create_directories(cfg_.dataPath, ec);
         // A store in memory would show a first start and keep nothing the player earns, while the
         // first-run actions ran on the real folder: no run without a store on disk.
-        try {
-            prefs_ = SettingsStore::openOrRecover((fs::path(cfg_.dataPath) / "prefs.db").string());
-        } catch (const std::exception& e) {
-            throw DataFolderError("cannot keep the settings in the data folder " + cfg_.dataPath + ": " + e.what());
-        }
+        auto opened = SettingsStore::openOrRecover((fs::path(cfg_.dataPath) / "prefs.db").string());
+        if (!opened)
+            throw DataFolderError("cannot keep the settings in the data folder " + cfg_.dataPath + ": " +
+                                  opened.error());
+        prefs_ = std::move(*opened);
     } else {
         prefs_ = SettingsStore::inMemory();
     }

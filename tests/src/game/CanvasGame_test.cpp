@@ -565,6 +565,42 @@ TEST_F(CanvasGameTest, APauseStopsBothClocksAndHidesTheQuestionUntilResumed) {
     }
 }
 
+// No questions can be installed: the full-screen message is on top, so back leaves the game rather
+// than asking "Leave this game?" under the message; a dialog opened over it closes first.
+class CanvasGameNoPack : public EngineFixture {};
+
+TEST_F(CanvasGameNoPack, BackOnTheMessageThatNoQuestionsCanBeInstalledLeavesTheGame) {
+    Logs::isDebug = false;
+    DataBaseAccess::reset();
+    GameServicesClient::reset();
+    eng->services().packagePath = "/nonexistent/app.pak";
+    prefs().setString("IDIOMA", "en");
+    expectError("cannot open zip '/nonexistent/app.pak'");
+    expectError("cannot be installed");
+    expectError("cannot open question database");
+    SceneManagerZorvan::goToScene(7);
+    frames(3);
+    ASSERT_EQ(eng->sceneName(), "GameScene");
+    ASSERT_NE(find("CanvasPackFailure"), nullptr);
+    engine::GameObject* leave = find("Canvas/DialogLeave/Body");
+    ASSERT_NE(leave, nullptr);
+
+    engine::GameObject* rules = find("Canvas/DialogRules/Body");
+    rules->setActive(true);
+    frames(1);
+    eng->input().injectKey(engine::Key::Escape);
+    frames(1);
+    EXPECT_FALSE(rules->activeSelf()) << "the dialog above the message closes first";
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+
+    eng->input().injectKey(engine::Key::Escape);
+    frames(2);
+    EXPECT_FALSE(leave->activeSelf() && eng->sceneName() == "GameScene") << "the question under the message";
+    EXPECT_EQ(eng->sceneName(), "MainScene");
+    Logs::isDebug = true;
+    DataBaseAccess::reset();
+}
+
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
     EXPECT_EQ(eng->services().sleepTimeout, -1);
     eng->openScene("MainScene");
