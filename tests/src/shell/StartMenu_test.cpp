@@ -423,6 +423,27 @@ TEST_F(StartMenuTest, TheReadAloudSwitchTurnsReadingOnAndOff) {
     EXPECT_EQ(prefs().getInt("sonido"), 0);
 }
 
+// The start screen's buttons click as the other screens' do, behind the sound switch.
+TEST_F(StartMenuTest, TheStartScreensButtonsClickOnlyWithSoundOn) {
+    auto clicks = [&] {
+        return std::count(eng->audio().played.begin(), eng->audio().played.end(), "assets/sounds/click.wav");
+    };
+    for (bool sound : {false, true}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        ComponentSo::saveSound(sound);
+        open();
+        eng->audio().played.clear();
+        openMenuAndSettle();
+        EXPECT_EQ(clicks(), sound ? 1 : 0);
+        tap("Canvas/ButtonDropdown/VerticalLayout/ButtonSettings");
+        eng->runSeconds(0.5);
+        EXPECT_EQ(clicks(), sound ? 2 : 0);
+        tap("Canvas/DialogSettings/Body/ImageBackground/ButtonClose");
+        tap("Canvas/ButtonMode3");
+        EXPECT_EQ(clicks(), sound ? 3 : 0);
+    }
+}
+
 TEST_F(StartMenuTest, TheStartScreenGrantsTheDailyCoinsOnItsCounter) {
     open();
     EXPECT_FALSE(eng->scene()->findWithTag("Toast").empty());
