@@ -36,7 +36,12 @@ BENCHMARK(Settings_Baseline);
 
 void Settings_Write(benchmark::State& state) {
     BenchDir dir("settings-write");
-    auto store = engine::SettingsStore::openFile((dir.path / "prefs.db").string());
+    auto opened = engine::SettingsStore::openFile((dir.path / "prefs.db").string());
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return;
+    }
+    auto& store = *opened;
     int i = 0;
     for (auto _ : state) store->setInt("coins", ++i);
 }
@@ -44,7 +49,12 @@ BENCHMARK(Settings_Write);
 
 void Settings_Read(benchmark::State& state) {
     BenchDir dir("settings-read");
-    auto store = engine::SettingsStore::openFile((dir.path / "prefs.db").string());
+    auto opened = engine::SettingsStore::openFile((dir.path / "prefs.db").string());
+    if (!opened) {
+        state.SkipWithError(opened.error().c_str());
+        return;
+    }
+    auto& store = *opened;
     store->setInt("coins", 250);
     for (auto _ : state) benchmark::DoNotOptimize(store->getInt("coins", 0));
 }

@@ -9,7 +9,7 @@ set(LUMETTO_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(LUMETTO_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 
 add_executable(lumetto-icons tools/icons/main.cpp)
-target_link_libraries(lumetto-icons PRIVATE PkgConfig::SDL2 lumetto_warnings)
+target_link_libraries(lumetto-icons PRIVATE lumetto_engine_lib lumetto_warnings)
 set(_icon_pngs)
 foreach(s ${LUMETTO_ICON_SIZES})
   list(APPEND _icon_pngs ${LUMETTO_ICON_DIR}/${s}x${s}/apps/com.zorvan.lumetto.png)

@@ -23,6 +23,9 @@
 #include "engine/io/Package.h"
 #include "engine/io/SettingsStore.h"
 #include "game/DataBaseAccess.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebHost.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -301,8 +304,13 @@ std::unique_ptr<engine::Services> makeServices(const PlayerOptions& opt) {
         services->urlOpener = std::make_unique<engine::LogUrlOpener>();
         services->speech = std::make_unique<engine::RecordingSpeech>();
     } else {
+#ifdef __EMSCRIPTEN__
+        services->urlOpener = std::make_unique<engine::web::BrowserUrlOpener>();
+        services->speech = engine::web::makeBrowserSpeech();
+#else
         services->urlOpener = std::make_unique<engine::DesktopUrlOpener>();
         services->speech = engine::makeDesktopSpeech();
+#endif
     }
     services->systemLanguage =
         opt.systemLanguage.empty() ? engine::systemLanguageFromEnvironment() : systemLanguageName(opt.systemLanguage);

@@ -23,6 +23,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Dispatch.h"
 #include "engine/ui/Graphics.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebHost.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -66,11 +69,11 @@ Engine::Engine(EngineConfig cfg) : cfg_(std::move(cfg)), previous_(g_engine) {
         fs::create_directories(cfg_.dataPath, ec);
         // A store in memory would show a first start and keep nothing the player earns, while the
         // first-run actions ran on the real folder: no run without a store on disk.
-        try {
-            prefs_ = SettingsStore::openOrRecover((fs::path(cfg_.dataPath) / "prefs.db").string());
-        } catch (const std::exception& e) {
-            throw DataFolderError("cannot keep the settings in the data folder " + cfg_.dataPath + ": " + e.what());
-        }
+        auto opened = SettingsStore::openOrRecover((fs::path(cfg_.dataPath) / "prefs.db").string());
+        if (!opened)
+            throw DataFolderError("cannot keep the settings in the data folder " + cfg_.dataPath + ": " +
+                                  opened.error());
+        prefs_ = std::move(*opened);
     } else {
         prefs_ = SettingsStore::inMemory();
     }
@@ -129,6 +132,16 @@ SceneContext* runningContext() { return g_engine; }
 
 int Engine::width() const { return backend_ ? backend_->width() : cfg_.width; }
 int Engine::height() const { return backend_ ? backend_->height() : cfg_.height; }
+
+// The mouse comes in window units, the view is in output pixels: more of them on a high-density
+// screen (a phone's browser at ratio 3).
+std::pair<float, float> Engine::windowToOutput(uint32_t windowId, float x, float y) const {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    int ww = 0, wh = 0;
+    if (window) SDL_GetWindowSize(window, &ww, &wh);
+    if (!backend_ || ww <= 0 || wh <= 0) return {x, y};
+    return {x * float(backend_->width()) / float(ww), y * float(backend_->height()) / float(wh)};
+}
 
 std::pair<float, float> Engine::toReference(float px, float py) const {
     return {(px - viewX_) / viewScale_, (py - viewY_) / viewScale_};
@@ -256,7 +269,8 @@ void Engine::pollWindowEvents() {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    auto [x, y] = toReference(float(e.button.x), float(e.button.y));
+                    auto [px, py] = windowToOutput(e.button.windowID, float(e.button.x), float(e.button.y));
+                    auto [x, y] = toReference(px, py);
                     input_.injectPointer(e.type == SDL_MOUSEBUTTONDOWN, x, y);
                 }
                 break;
@@ -378,6 +392,12 @@ void Engine::applySceneChange() {
 }
 
 void Engine::run(uint64_t maxFrames, double maxSeconds) {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: one frame per animation frame, nothing blocks its thread.
+    (void)maxFrames;
+    (void)maxSeconds;
+    web::runOnAnimationFrames(*this);
+#else
     uint64_t start = time_.frameCount;
     // Counted on the clock a pause leaves running, so a paused game still ends the run.
     const Ticks t0 = time_.unscaledTicks;
@@ -392,6 +412,7 @@ void Engine::run(uint64_t maxFrames, double maxSeconds) {
             if (spent < 16) SDL_Delay(uint32_t(16 - spent));
         }
     }
+#endif
 }
 
 void Engine::runSeconds(double s) {

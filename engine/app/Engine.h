@@ -152,6 +152,8 @@ public:
     // Reference pixels to output pixels.
     float viewScale() const { return viewScale_; }
     std::pair<float, float> toReference(float px, float py) const;
+    // A position in a window's own units (the mouse's) to output pixels.
+    std::pair<float, float> windowToOutput(uint32_t windowId, float x, float y) const;
 
     // Runs fn with the drawn frame (RGBA surface, freed afterwards) at the end of the next frame.
     void captureScreen(std::function<void(SDL_Surface*)> fn) override;

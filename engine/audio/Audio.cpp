@@ -20,12 +20,25 @@ struct Audio::Mixer {
     LUMETTO_LIBRARY_API(LUMETTO_MIXER_FUNCTIONS)
 };
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser build links SDL2_mixer in.
+#define LUMETTO_MIXER_ENTRY(f) {#f, reinterpret_cast<void*>(&::f)},
+void provideLinkedMixer(const std::string& soname) {
+    SharedLibrary::provide(soname, {LUMETTO_MIXER_FUNCTIONS(LUMETTO_MIXER_ENTRY)});
+}
+}  // namespace
+#endif
+
 Audio::Audio(const Package* package, bool enableDevice, const std::string& mixerLibrary)
     : package_(package), mixerLibrary_(mixerLibrary), wanted_(enableDevice) {}
 
 void Audio::openDevice() {
     if (!wanted_) return;
     wanted_ = false;
+#ifdef __EMSCRIPTEN__
+    provideLinkedMixer(mixerLibrary_);
+#endif
     mix_ = loadLibraryApi<Mixer>(mixerLibrary_);
     if (!mix_) return;  // the loader said why; silent
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -26,6 +26,10 @@ public:
         fn = reinterpret_cast<F*>(symbol(name));
         return fn != nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser loads no libraries at run time: one linked in names its functions here, by soname.
+    static void provide(const std::string& soname, std::map<std::string, void*> functions);
+#endif
     // For an Api's own start-up step that fails after its functions were found.
     bool fail(std::string why) {
         error_ = soname_ + ": " + std::move(why);

@@ -9,8 +9,6 @@
 //   not decompress whole reads as not there too).
 // - A fault of the program itself (a key of the wrong length, a store used after it failed) throws.
 // - A network request always gets an answer: HttpResponse says how it ended (ok() or its error).
-// SettingsStore's opening still throws std::runtime_error on a store it cannot open or recover; it is
-// the next to move to Result.
 #include <optional>
 #include <string>
 #include <utility>

@@ -433,7 +433,7 @@ SettingsStore::~SettingsStore() {
     if (impl_ && !impl_->pending.empty() && impl_->depth == 0) impl_->transaction([] {}, false);
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::openFile(const std::string& path) {
+std::unique_ptr<SettingsStore> SettingsStore::openOrThrow(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     impl->open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -553,7 +553,7 @@ bool moveJournal(const std::string& from, const std::string& to) {
 // under the name read (and the recovery is done again), or the whole new one beside the old one's
 // journal (and the recovery is finished: the journal follows the old store first, since SQLite would
 // replay it into whatever file comes to bear its name).
-std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
+std::unique_ptr<SettingsStore> SettingsStore::recoverOrThrow(const std::string& path, std::string* report) {
     std::error_code probe;
     if (!fs::exists(path, probe)) {
         const Leftovers left = leftovers(path);
@@ -570,7 +570,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     }
     std::string why;
     try {
-        auto store = openFile(path);
+        auto store = openOrThrow(path);
         try {
             for (const std::string& f : leftovers(path).files) removeWithJournal(f);  // stale: the store reads
         } catch (const std::exception&) {
@@ -597,7 +597,7 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     const std::string building = rebuilt + ".tmp";
     size_t restored = 0;
     try {
-        auto fresh = openFile(building);
+        auto fresh = openOrThrow(building);
         const bool committed = fresh->transaction(
             [&] {
                 for (const Setting& st : kept) {
@@ -628,13 +628,29 @@ std::unique_ptr<SettingsStore> SettingsStore::openOrRecover(const std::string& p
     if (!moveJournal(path, aside) || (fs::rename(rebuilt, path, ec), ec))
         throw std::runtime_error("settings store '" + path + "': cannot move the recovered store '" + rebuilt +
                                  "' into place");
-    auto store = openFile(path);
+    auto store = openOrThrow(path);
     const std::string text = "settings store '" + path + "' could not be read (" + why + "); kept as '" + aside +
                              "', " + std::to_string(restored) + " settings brought back" +
                              (restored == 0 ? ": a first start" : "");
     if (report) *report = text;
     log::warn(text);
     return store;
+}
+
+Result<std::unique_ptr<SettingsStore>> SettingsStore::openFile(const std::string& path) {
+    try {
+        return openOrThrow(path);
+    } catch (const std::runtime_error& e) {
+        return Failure{e.what()};
+    }
+}
+
+Result<std::unique_ptr<SettingsStore>> SettingsStore::openOrRecover(const std::string& path, std::string* report) {
+    try {
+        return recoverOrThrow(path, report);
+    } catch (const std::runtime_error& e) {
+        return Failure{e.what()};
+    }
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::inMemory() {

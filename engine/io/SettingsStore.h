@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/Result.h"
+
 namespace engine {
 
 // Persistent key-value store backed by one SQLite file. Every setter commits before it returns,
@@ -12,13 +14,13 @@ namespace engine {
 // can read or write its file, so values read or written are kept in memory.
 class SettingsStore {
 public:
-    // Opens (creating if needed) an SQLite file. Throws std::runtime_error naming the path on failure.
-    static std::unique_ptr<SettingsStore> openFile(const std::string& path);
+    // Opens (creating if needed) an SQLite file; the failure's reason names the path.
+    static Result<std::unique_ptr<SettingsStore>> openFile(const std::string& path);
     // openFile, and when the file cannot be read: makes a new store beside it ("<path>.recovering")
     // with every setting that still reads, keeps the old one aside as "<path>.unreadable-<date>",
     // moves the new one in, and says so in *report. A recovery cut short is finished or done again.
-    // Throws std::runtime_error only when no store can be kept at path.
-    static std::unique_ptr<SettingsStore> openOrRecover(const std::string& path, std::string* report = nullptr);
+    // Fails only when no store can be kept at path.
+    static Result<std::unique_ptr<SettingsStore>> openOrRecover(const std::string& path, std::string* report = nullptr);
     static std::unique_ptr<SettingsStore> inMemory();
     ~SettingsStore();
 
@@ -61,6 +63,9 @@ public:
 private:
     struct Impl;
     explicit SettingsStore(std::unique_ptr<Impl> impl);
+    // openFile and openOrRecover inside, where a failure unwinds the steps of a recovery.
+    static std::unique_ptr<SettingsStore> openOrThrow(const std::string& path);
+    static std::unique_ptr<SettingsStore> recoverOrThrow(const std::string& path, std::string* report);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,5 +1,17 @@
 #pragma once
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// Emscripten's libc++ has coroutines only under their experimental name.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -36,10 +48,17 @@ public:
 
         struct FinalAwaiter {
             bool await_ready() const noexcept { return false; }
+#ifdef __EMSCRIPTEN__
+            // WebAssembly without tail calls cannot hand over a handle: resume the awaiting sequence.
+            void await_suspend(Handle h) noexcept {
+                if (auto c = h.promise().continuation) c.resume();
+            }
+#else
             std::coroutine_handle<> await_suspend(Handle h) noexcept {
                 auto c = h.promise().continuation;
                 return c ? c : std::noop_coroutine();
             }
+#endif
             void await_resume() const noexcept {}
         };
         Task get_return_object() { return Task(Handle::from_promise(*this)); }
@@ -67,11 +86,19 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() const noexcept { return !child || child.done(); }
+#ifdef __EMSCRIPTEN__
+        void await_suspend(Handle parent) noexcept {
+            child.promise().state = parent.promise().state;
+            child.promise().continuation = parent;
+            child.resume();  // runs at once, up to its first wait
+        }
+#else
         Handle await_suspend(Handle parent) noexcept {
             child.promise().state = parent.promise().state;
             child.promise().continuation = parent;
             return child;  // runs at once, up to its first wait
         }
+#endif
         void await_resume() const {
             if (child && child.promise().error) std::rethrow_exception(child.promise().error);
         }

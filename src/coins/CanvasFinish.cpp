@@ -6,6 +6,7 @@
 #include "coins/CoinBurst.h"
 #include "coins/CoinsHelper.h"
 #include "coins/DialogReview.h"
+#include "common/Platform.h"
 #include "common/Prefs.h"
 #include "device/Util.h"
 #include "engine/core/Log.h"
@@ -94,10 +95,19 @@ void CanvasFinish::onEnable() {
     const int32_t mode = GamePref::getGameMode();
     if (textHeadline) textHeadline->setText(headlineText(score, level, bestBefore));
     if (auto* badge = badgeAssisted.get()) badge->setActive(GamePref::isAssistedGame());
-    if (textTopic)
-        textTopic->setText(Idioma::getText(daily                    ? "daily"
-                                           : mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode)
-                                                                    : "topic_all"));
+    if (textTopic) {
+        std::string topic = Idioma::getText(daily                    ? "daily"
+                                            : mode >= 1 && mode <= 6 ? "topic_" + std::to_string(mode)
+                                                                     : "topic_all");
+        // The streak goes beside the mode's name, so the tip line stays free for what to try.
+        if (daily) {
+            std::string streak = Idioma::getText("daily_streak");
+            if (auto at = streak.find("{n}"); at != std::string::npos)
+                streak.replace(at, 3, std::to_string(DailyLadder::streak()));
+            topic += " \xc2\xb7 " + streak;
+        }
+        textTopic->setText(topic);
+    }
     if (imageTopic)
         for (auto* tile : context().scene()->activeComponents<FinishPointsTemes>())
             if (tile->tema == mode && tile->imageTema) imageTopic->sprite = tile->imageTema->sprite;
@@ -115,18 +125,15 @@ void CanvasFinish::onEnable() {
     if (textActualLevel) textActualLevel->setText(level <= 0 ? "-" : std::to_string(level));
     if (textTip) {
         // A new best is no bad game, however short: the stars say it all there.
-        std::string tip = level < 3 && !celebrates(score, level, bestBefore) ? Idioma::getText("tip_try") : "";
-        if (daily) {
-            tip = Idioma::getText("daily_streak");
-            if (auto at = tip.find("{n}"); at != std::string::npos)
-                tip.replace(at, 3, std::to_string(DailyLadder::streak()));
-        }
-        textTip->setText(tip);
+        textTip->setText(level < 3 && !celebrates(score, level, bestBefore) ? Idioma::getText("tip_try") : "");
     }
     if (celebration) celebration->setActive(false);
     if (celebrates(score, level, bestBefore)) startCoroutine(celebrate());
     if (textBestScore) textBestScore->setText(std::to_string(GamePref::getBestScore()));
-    if (textBestLevel) textBestLevel->setText(std::to_string(GamePref::getBestLevel()));
+    if (textBestLevel) {
+        const int32_t best = GamePref::getBestLevel();
+        textBestLevel->setText(best <= 0 ? "-" : std::to_string(best));
+    }
     if (!daily) PlayGames::reportScore(GamePref::getBestScore());
     // The game's writes folded into the store: the journal stays small, and a full disk shows now.
     Prefs::checkpoint();
@@ -159,7 +166,12 @@ void CanvasFinish::onDisable() {
 
 void CanvasFinish::openLeaderBoard() { PlayGames::showLeaderBoardGameMode(); }
 void CanvasFinish::openAchivements() { PlayGames::showArchivementsStatic(); }
-void CanvasFinish::sharePoints() { Util::share(); }
+void CanvasFinish::sharePoints() {
+    if (Platform::isAndroid() || Platform::isIPhone())
+        Util::share();
+    else
+        Util::shareToClipboard(this);  // as the menu's share does
+}
 void CanvasFinish::openReview() {
     if (auto* d = DialogShown::body<DialogReview>(context().scene(), "DialogReview")) d->show();
 }

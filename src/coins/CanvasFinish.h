@@ -24,7 +24,7 @@ public:
     engine::Ref<engine::Text> textHeadline;
     engine::Ref<engine::Text> textTopic;
     engine::Ref<engine::Image> imageTopic;
-    // A line under the headline: what to try after a bad game, or the daily streak.
+    // A line under the headline: what to try after a bad game.
     engine::Ref<engine::Text> textTip;
     // Stars that pop in, one after the other, for a new best or the whole ladder; each child is one.
     engine::Ref<engine::GameObject> celebration;

@@ -4,10 +4,11 @@
 
 #include "coins/CoinEffect.h"
 #include "coins/CoinsHelper.h"
-#include "common/GameContext.h"
 #include "common/Int32.h"
 #include "common/Logs.h"
 #include "common/Prefs.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 engine::Task CoinBurst::run(Parts parts, Pace pace, std::function<int()> coinCount) {
     const engine::Ref<engine::GameObject> launch = parts.coinsNewCoins;
@@ -28,7 +29,9 @@ engine::Task CoinBurst::run(Parts parts, Pace pace, std::function<int()> coinCou
 
 CoinEffect* CoinBurst::launchCoin(const Parts& parts, engine::GameObject& launchPoint,
                                   std::optional<double> flightTime) {
-    auto& eng = GameContext::get();
+    engine::Scene* scene = launchPoint.scene();
+    if (!scene) return nullptr;
+    engine::SceneContext& eng = scene->context();
     engine::GameObject* coin = eng.instantiate(parts.coinEffectPref, &launchPoint);
     if (!coin) return nullptr;
     auto* effect = coin->getComponent<CoinEffect>();

@@ -101,9 +101,11 @@ void DialogReview::prevPage() {
     refresh();
 }
 
-void DialogReview::close() {
+void DialogReview::close() { gameObject().setActive(false); }
+
+// However it closes (its button, the back key, leaving the screen), the reading of its page ends too.
+void DialogReview::onDisable() {
     if (auto* tts = TextToSpeechZorvan::instance()) tts->stop();
-    gameObject().setActive(false);
 }
 
 bool DialogReview::isOpen() const { return gameObject().activeInHierarchy(); }

@@ -40,6 +40,7 @@ public:
     int pages() const;
 
     void awake() override;
+    void onDisable() override;
 
 private:
     void refresh();

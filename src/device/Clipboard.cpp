@@ -4,10 +4,12 @@
 
 #include "engine/core/Log.h"
 
-void Clipboard::setText(const std::string& text) {
+bool Clipboard::setText(const std::string& text) {
     held_ = text;
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_SetClipboardText(text.c_str()) != 0)
-        engine::log::warn(std::string("clipboard: ") + SDL_GetError());
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    engine::log::warn(std::string("clipboard: ") + SDL_GetError());
+    return false;
 }
 
 std::string Clipboard::getText() {

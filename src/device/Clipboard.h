@@ -4,7 +4,9 @@
 // The system clipboard; without a video subsystem (headless runs, tests) a process-wide copy stands in.
 class Clipboard {
 public:
-    static void setText(const std::string& text);
+    // True when the system clipboard took the text; without one (or when it fails) only the copy in
+    // the process holds it.
+    static bool setText(const std::string& text);
     static std::string getText();
 
 private:

@@ -8,15 +8,14 @@
 
 namespace {
 
-void destroyToasts() {
-    auto& eng = GameContext::get();
+void destroyToasts(engine::SceneContext& eng) {
     if (!eng.scene()) return;
     for (auto* go : eng.scene()->findWithTag(Util::toastTag)) eng.destroy(go);
 }
 
-engine::Task removeToastsAfter(float seconds) {
+engine::Task removeToastsAfter(engine::SceneContext& eng, float seconds) {
     co_await engine::wait(seconds);
-    destroyToasts();
+    destroyToasts(eng);
 }
 
 engine::Task runAfter(float seconds, std::function<void()> callback) {
@@ -27,14 +26,16 @@ engine::Task runAfter(float seconds, std::function<void()> callback) {
 }  // namespace
 
 void Util::showToast(engine::Component* mb, const std::string& text, float seconds) {
-    auto& eng = GameContext::get();
+    // The owner's own scene takes the toast; without one, the running scene.
+    const bool owned = mb && !mb->isDestroyed();
+    engine::SceneContext& eng = owned ? mb->context() : GameContext::get();
     if (!eng.scene() || !eng.scene()->findWithTag(toastTag).empty()) return;
     engine::GameObject* overlay = eng.instantiate(toastTemplate);
     if (!overlay) return;
     if (auto* toast = overlay->find("Toast"))
         if (auto* label = toast->find("TextToast"))
             if (auto* t = label->getComponent<engine::Text>()) t->setText(text);
-    if (mb && !mb->isDestroyed()) mb->startCoroutine(removeToastsAfter(seconds));
+    if (owned) mb->startCoroutine(removeToastsAfter(eng, seconds));
 }
 
 void Util::delayAction(engine::Component* mb, float dTime, std::function<void()> callback) {

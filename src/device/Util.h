@@ -49,6 +49,9 @@ public:
 
     // ---- Sharing and store links (UtilShare.cpp) ----
     static void share();  // the invitation text "compartir_punts"
+    // Where there is no share sheet (the desktop): the invitation and link go to the clipboard, and a
+    // toast says whether they got there.
+    static void shareToClipboard(engine::Component* mb);
     // "compartir_punts" with the product name in place of "#appname".
     static std::string invitationText();
     // txt, a space and the download link, to the share sheet (Android, iOS; nothing elsewhere).

@@ -7,6 +7,7 @@
 
 #include "common/Config.h"
 #include "common/Platform.h"
+#include "device/Clipboard.h"
 #include "device/GeneralSharingiOSBridge.h"
 #include "device/IphoneId.h"
 #include "device/Util.h"
@@ -140,6 +141,11 @@ std::string Util::invitationText() {
 }
 
 void Util::share() { share(invitationText()); }
+
+void Util::shareToClipboard(engine::Component* mb) {
+    const bool copied = Clipboard::setText(invitationText() + " " + getDownloadLink());
+    showToast(mb, Idioma::getText(copied ? "share_copied" : "share_not_copied"), 2.5f);
+}
 
 void Util::share(const std::string& txt) {
     if (Platform::isAndroid())

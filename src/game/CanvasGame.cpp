@@ -129,6 +129,13 @@ void CanvasGame::update() {
         isGameOver = true;
         startCoroutine(finishGameTime());
     }
+    // Said once a game, for a player who cannot watch the clock.
+    if (timer && !timer->isOff && !warnedTenSeconds_ && !finishGlobalTime && timer->seconds > 0 &&
+        timer->seconds <= 10) {
+        warnedTenSeconds_ = true;
+        if (TextToSpeechZorvan::isSound())
+            if (auto* tts = TextToSpeechZorvan::instance()) tts->speak(Idioma::getText("ten_seconds_left"));
+    }
     if (timer && animatorBackground && !animatorBackground->enabled() && timer->seconds > 0 &&
         timer->seconds <= float(timeParpalleig))
         animatorBackground->setEnabled(true);
@@ -353,7 +360,10 @@ engine::Task CanvasGame::finishGame(int num) {
         if (GamePref::getNivell() == GamePref::getNivellMaxArribat()) {
             // The first right answer on a level: the earlier in the game, the more it is worth. Once the
             // overall time is over nothing more is earned (the formula would go below zero there).
-            int64_t points = finishGlobalTime ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
+            // The clock itself is asked too: its run-out may not have reached this screen's update yet.
+            const bool timeOver =
+                finishGlobalTime || (timer && !timer->isOff && (timer->isTimeFinish || timer->seconds <= 0));
+            int64_t points = timeOver ? 0 : 1000 - 5 * int64_t(timer ? timer->getSecondsToFinish() : 0);
             // A longer or no game clock runs past 200 seconds: a level is then worth nothing, never less.
             if (timer && (timer->isOff || timer->timeSeconds > PlaySettings::gameTime.def))
                 points = std::max<int64_t>(points, 0);

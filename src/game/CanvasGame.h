@@ -120,6 +120,7 @@ private:
     void tellOutcome(const char* spokenTag, const std::string& right, double shownFor);
     std::string rightAnswerText() const;
     unsigned rightAnswerShown_ = 0;
+    bool warnedTenSeconds_ = false;
     unsigned tooSlowShown_ = 0, addedGeneralShown_ = 0, addedPreguntaShown_ = 0;
     std::vector<engine::Image*> marks() const;
     std::vector<engine::Animation*> markAnimations() const;

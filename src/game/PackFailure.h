@@ -20,6 +20,10 @@ public:
     void show(const std::string& reason, std::function<void()> retry);
     void retry();
 
+    // On top while shown: back leaves the game, as there is no question behind the message.
+    void onEnable() override;
+    void onDisable() override;
+
 private:
     std::function<void()> retry_;
 };

@@ -1,14 +1,12 @@
 #include "shell/ButtonDropdown.h"
 
 #include "common/Platform.h"
-#include "device/Clipboard.h"
 #include "device/Util.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneContext.h"
 #include "engine/timing/Time.h"
 #include "i18n/DialogChangeLanguage.h"
-#include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
 #include "shell/DialogRules.h"
 #include "shell/DialogSettings.h"
@@ -121,9 +119,7 @@ void ButtonDropdown::share() {
         Util::share();
         return;
     }
-    // The desktop has no share sheet: the same text goes to the clipboard.
-    Clipboard::setText(Util::invitationText() + " " + Util::getDownloadLink());
-    Util::showToast(this, Idioma::getText("share_copied"), 2.5f);
+    Util::shareToClipboard(this);
 }
 
 void ButtonDropdown::showAbout() {

@@ -1,9 +1,9 @@
 #include "shell/DialogSettings.h"
 
-#include "engine/app/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Registry.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 #include "engine/ui/Graphics.h"
 #include "i18n/Idioma.h"
 #include "i18n/ReadAloudSwitch.h"

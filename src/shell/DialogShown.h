@@ -1,15 +1,15 @@
 #pragma once
 #include <string>
 
-#include "common/GameContext.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SceneContext.h"
 
 // A dialog has just become visible; `carrier` names it (the screenshot folder gets its picture).
 namespace DialogShown {
 inline void notify(const engine::GameObject& carrier) {
-    if (GameContext::has()) GameContext::get().captureShown(carrier);
+    if (engine::Scene* scene = carrier.scene()) scene->context().captureShown(carrier);
 }
 
 // The component T on the hidden "Body" of the dialog whose carrier is the active object `carrier` of `scene`

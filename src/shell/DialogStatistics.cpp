@@ -67,7 +67,8 @@ void DialogStatistics::refresh() {
         const int topic = int(i) + 1;  // 7: all topics
         const GameStats::Seen s = topic <= 6 ? seen.at(topic) : all;
         setText(row, "Right", percent(topic <= 6 ? GameStats::percentRight(topic) : GameStats::percentRightAll()));
-        setText(row, "Level", std::to_string(GamePref::getBestLevel(topic)));
+        const int32_t level = GamePref::getBestLevel(topic);
+        setText(row, "Level", level <= 0 ? "-" : std::to_string(level));  // never "level 0"
         setText(row, "Points", std::to_string(GamePref::getBestScore(topic)));
         setText(row, "Seen", std::to_string(s.seen) + "/" + std::to_string(s.total));
     }

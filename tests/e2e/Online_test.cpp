@@ -257,6 +257,8 @@ TEST_F(OnlineRun, TheServerLeavesOutALinkNoticeWhoseMessageTheGameWouldCutAtAHas
     auto r = client.Get("/notification?language=en&lastDialogId=");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, R"(["72","7","com.a","Live: https://zorvan.example.org/live","",""])");
+    // A web build served from elsewhere may read it.
+    EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
     EXPECT_NE(slurp(root / "server" / "server.err").find("notice 1 in"), std::string::npos);
     EXPECT_NE(slurp(root / "server" / "server.err").find("holds a \"#\""), std::string::npos);
 }

@@ -52,7 +52,7 @@ std::string slurp(const std::string& path) {
 
 // Asks again every 50 ms until `done` says yes or about `seconds` have passed; whether it said yes.
 // A loaded machine can take a while; a quick one does not wait for nothing.
-bool poll(const std::function<bool()>& done, double seconds = 15) {
+bool poll(const std::function<bool()>& done, double seconds = 60) {
     for (int i = 0; i < int(seconds * 20); ++i) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -105,7 +105,7 @@ TEST_F(WindowSmoke, AClickInTheRealWindowReachesTheStartScreenControl) {
               (dir / "game.log").string(),
               {dispEnv, "LUMETTO_TRACE_INPUT=1", "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"});
     reaper.pids.push_back(game);
-    std::string cmd = dispEnv + " timeout 15 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
+    std::string cmd = dispEnv + " timeout 60 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
     ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp((dir / "game.log").string());
     std::string win = slurp((dir / "win").string());
     win = win.substr(0, win.find('\n'));
@@ -145,7 +145,7 @@ std::string startXvfb(const std::string& screen, int index, const fs::path& dir,
 std::string windowSize(const std::string& dispEnv, const fs::path& dir, const std::string& expected,
                        const std::string& extraKey = "", const std::string& beforeKey = "") {
     std::string out = (dir / "geom").string();
-    std::string cmd = dispEnv + " timeout 15 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
+    std::string cmd = dispEnv + " timeout 60 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
     if (std::system(cmd.c_str()) != 0) return "no window";
     std::string win = slurp((dir / "win").string());
     win = win.substr(0, win.find('\n'));

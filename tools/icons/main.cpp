@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/render/sdl/Backend.h"
+
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
@@ -38,10 +40,11 @@ int main(int argc, char** argv) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         const fs::path png = dir / (name + ".png");
-        const bool ok = IMG_SavePNG(s, png.string().c_str()) == 0;
+        std::string err;
+        const bool ok = engine::savePng(s, png.string(), &err);
         SDL_FreeSurface(s);
         if (!ok) {
-            std::fprintf(stderr, "lumetto-icons: cannot write %s: %s\n", png.string().c_str(), IMG_GetError());
+            std::fprintf(stderr, "lumetto-icons: cannot write %s\n", err.c_str());
             return 1;
         }
     }

@@ -227,6 +227,8 @@ int main(int argc, char** argv) {
     };
 
     httplib::Server svr;
+    // The web build is served from another origin and polls from the browser.
+    svr.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
     svr.set_logger([&](const httplib::Request& req, const httplib::Response& res) {
         std::string line = req.method + " " + req.target + " " + std::to_string(res.status);
         std::lock_guard<std::mutex> lock(mutex);

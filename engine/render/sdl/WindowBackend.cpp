@@ -39,6 +39,11 @@ std::string WindowBackend::chooseRenderer() {
         if (std::strcmp(forced, "software") == 0 || std::strcmp(forced, "gl") == 0) return forced;
         log::warn(std::string("LUMETTO_RENDERER=") + forced + " is neither software nor gl: ignored");
     }
+#ifdef __EMSCRIPTEN__
+    // In the browser WebGL fills the canvas at the device pixel ratio; SDL's software framebuffer
+    // fills only its CSS size. A software WebGL is still the faster of the two.
+    return "gl";
+#endif
     return hasGpuDevice() ? "gl" : "software";
 }
 
@@ -75,7 +80,13 @@ std::unique_ptr<Backend> WindowBackend::create(const std::string& title, int w, 
     if (choice == "gl") {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info{};
-        if (renderer && !forced && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+#ifdef __EMSCRIPTEN__
+        const bool checkGpu = false;
+        (void)forced;
+#else
+        const bool checkGpu = !forced;
+#endif
+        if (renderer && checkGpu && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
             std::strncmp(info.name, "opengl", 6) == 0) {
             // A GPU device does not promise a GPU behind this display (Xvfb, a remote X server).
             using GetString = const GLubyte*(APIENTRY*)(GLenum);

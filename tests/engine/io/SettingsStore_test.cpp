@@ -21,6 +21,21 @@ using engine::SettingsStore;
 
 namespace {
 
+// A store the test expects to open; a failure is the test's.
+std::unique_ptr<SettingsStore> expectOpened(engine::Result<std::unique_ptr<SettingsStore>> r) {
+    if (!r) {
+        ADD_FAILURE() << r.error();
+        return nullptr;
+    }
+    return std::move(*r);
+}
+std::unique_ptr<SettingsStore> openStore(const std::string& path) {
+    return expectOpened(SettingsStore::openFile(path));
+}
+std::unique_ptr<SettingsStore> recover(const std::string& path, std::string* report = nullptr) {
+    return expectOpened(SettingsStore::openOrRecover(path, report));
+}
+
 std::string slurp(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -59,7 +74,7 @@ protected:
 TEST_F(SettingsStoreFile, ValuesSurviveReopen) {
     const std::string text = "Gen\xC3\xA8ric \xE0\xB8\x99\xE0\xB9\x89\xE0\xB8\xB3 with 'quotes'";
     {
-        auto store = SettingsStore::openFile(path);
+        auto store = openStore(path);
         store->setInt("coins", 1234);
         store->setInt("min", std::numeric_limits<int32_t>::min());
         store->setFloat("volume", 0.1f);
@@ -70,7 +85,7 @@ TEST_F(SettingsStoreFile, ValuesSurviveReopen) {
         store->setInt("gone", 5);
         store->deleteKey("gone");
     }
-    auto store = SettingsStore::openFile(path);
+    auto store = openStore(path);
     EXPECT_EQ(store->getInt("coins"), 1234);
     EXPECT_EQ(store->getInt("min"), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(store->getFloat("volume"), 0.1f);  // exact, not approximately
@@ -111,7 +126,7 @@ TEST(SettingsStore, DefaultsForMissingKeysAndOtherTypes) {
 }
 
 TEST_F(SettingsStoreFile, FileHasTheSharedSchemaInWalMode) {
-    SettingsStore::openFile(path)->setInt("k", 1);
+    openStore(path)->setInt("k", 1);
     EXPECT_EQ(queryText("SELECT sql FROM sqlite_master WHERE name = 'prefs'"),
               "CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL CHECK (type IN "
               "('int','float','string')), value NOT NULL)");
@@ -123,7 +138,7 @@ TEST_F(SettingsStoreFile, WriteSurvivesKillRightAfter) {
     const pid_t child = ::fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
-        auto store = SettingsStore::openFile(path);
+        auto store = openStore(path);
         store->setInt("coins", 777);
         store->setString("line", "last words");
         ::raise(SIGKILL);  // no destructor, no checkpoint
@@ -133,12 +148,12 @@ TEST_F(SettingsStoreFile, WriteSurvivesKillRightAfter) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-    auto store = SettingsStore::openFile(path);
+    auto store = openStore(path);
     EXPECT_EQ(store->getInt("coins"), 777);
     EXPECT_EQ(store->getString("line"), "last words");
 }
 
-TEST_F(SettingsStoreFile, UnusableFileThrowsNamingThePath) {
+TEST_F(SettingsStoreFile, AnUnusableFileIsRefusedNamingThePath) {
     {
         std::ofstream out(path, std::ios::binary);
         for (int i = 0; i < 256; ++i) out << "this is not a database ";
@@ -147,14 +162,10 @@ TEST_F(SettingsStoreFile, UnusableFileThrowsNamingThePath) {
     const std::string missingDir = (dir / "no" / "such" / "prefs.db").string();
     const struct { std::string path, reason; } cases[] = {{path, "not a database"}, {missingDir, "unable to open"}};
     for (const auto& c : cases) {
-        try {
-            SettingsStore::openFile(c.path);
-            ADD_FAILURE() << "no exception for " << c.path;
-        } catch (const std::runtime_error& e) {
-            const std::string what = e.what();
-            EXPECT_NE(what.find(c.path), std::string::npos) << what;
-            EXPECT_NE(what.find(c.reason), std::string::npos) << what;
-        }
+        auto opened = SettingsStore::openFile(c.path);
+        ASSERT_FALSE(opened) << c.path;
+        EXPECT_NE(opened.error().find(c.path), std::string::npos) << opened.error();
+        EXPECT_NE(opened.error().find(c.reason), std::string::npos) << opened.error();
     }
     EXPECT_EQ(slurp(path), garbage);  // left as found, for whoever wants to look at it
 }
@@ -196,7 +207,7 @@ TEST(SettingsStoreTransaction, CommitsItsWritesTogetherAndRollsBackOnAThrow) {
 
 TEST_F(SettingsStoreFile, UnreadableStoreIsKeptAsideAndWhatStillReadsIsBroughtBack) {
     {
-        auto store = SettingsStore::openFile(path);
+        auto store = openStore(path);
         store->transaction([&] {
             for (int i = 0; i < 400; ++i)
                 store->setString("key" + std::to_string(1000 + i), std::string(120, 'a' + i % 26));
@@ -212,7 +223,7 @@ TEST_F(SettingsStoreFile, UnreadableStoreIsKeptAsideAndWhatStillReadsIsBroughtBa
     }
     const std::string damaged = slurp(path);
     std::string report;
-    auto store = SettingsStore::openOrRecover(path, &report);
+    auto store = recover(path, &report);
     std::vector<fs::path> aside;
     for (const auto& e : fs::directory_iterator(dir))
         if (e.path().filename().string().rfind("prefs.db.unreadable-", 0) == 0 && e.path().extension() != ".db-wal" &&
@@ -233,22 +244,24 @@ TEST_F(SettingsStoreFile, UnreadableStoreIsKeptAsideAndWhatStillReadsIsBroughtBa
     // The new store is on disk and whole.
     store->setInt("after", 7);
     store.reset();
-    EXPECT_EQ(SettingsStore::openFile(path)->getInt("after"), 7);
+    EXPECT_EQ(openStore(path)->getInt("after"), 7);
 }
 
-TEST_F(SettingsStoreFile, StoreWithNothingReadableStartsEmptyAndAFolderThatCannotKeepOneThrows) {
+TEST_F(SettingsStoreFile, StoreWithNothingReadableStartsEmptyAndAFolderThatCannotKeepOneIsRefused) {
     { std::ofstream(path, std::ios::binary) << std::string(8192, 'x'); }
     std::string report;
-    auto store = SettingsStore::openOrRecover(path, &report);
+    auto store = recover(path, &report);
     EXPECT_FALSE(store->hasKey("coins"));
     EXPECT_NE(report.find("0 settings brought back"), std::string::npos) << report;
     store.reset();
     { std::ofstream(dir / "plain") << "x"; }
-    EXPECT_THROW(SettingsStore::openOrRecover((dir / "plain" / "prefs.db").string()), std::runtime_error);
+    auto none = SettingsStore::openOrRecover((dir / "plain" / "prefs.db").string());
+    EXPECT_FALSE(none);
+    EXPECT_NE(none.error().find("plain"), std::string::npos) << none.error();
 }
 
 TEST_F(SettingsStoreFile, AStoreThatIsLockedJustNowIsLeftWhereItIsNotSetAside) {
-    SettingsStore::openFile(path)->setInt("game_coins", 1234);
+    openStore(path)->setInt("game_coins", 1234);
     // Another process holds the file: busy, not damaged.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -257,18 +270,20 @@ TEST_F(SettingsStoreFile, AStoreThatIsLockedJustNowIsLeftWhereItIsNotSetAside) {
                            "INSERT OR REPLACE INTO prefs VALUES('lock', 'int', 1); COMMIT;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    EXPECT_THROW(SettingsStore::openOrRecover(path), std::runtime_error);
+    auto busy = SettingsStore::openOrRecover(path);
+    EXPECT_FALSE(busy);
+    EXPECT_NE(busy.error().find("in use"), std::string::npos) << busy.error();
     sqlite3_close(other);
     for (const auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().filename().string().find("unreadable"), std::string::npos) << e.path();
-    EXPECT_EQ(SettingsStore::openOrRecover(path)->getInt("game_coins", 0), 1234);
+    EXPECT_EQ(recover(path)->getInt("game_coins", 0), 1234);
 }
 
 // While a store is open, no other connection can write between its reads and its writes: an atomic
 // transaction always begins, and the file is the store's until it closes.
 TEST_F(SettingsStoreFile, WhileOpenNoOtherConnectionCanTakeTheFile) {
-    SettingsStore::openFile(path)->setInt("coins", 100);
-    auto store = SettingsStore::openFile(path);
+    openStore(path)->setInt("coins", 100);
+    auto store = openStore(path);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
@@ -284,13 +299,13 @@ TEST_F(SettingsStoreFile, WhileOpenNoOtherConnectionCanTakeTheFile) {
     store.reset();
     EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-    EXPECT_EQ(SettingsStore::openFile(path)->getInt("coins"), 250);
+    EXPECT_EQ(openStore(path)->getInt("coins"), 250);
 }
 
 // Reads are answered from memory after the first: after writes, replaced types, deletes, a failed
 // write and a rolled-back transaction, what the store answers is what the file holds.
 TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
-    auto store = SettingsStore::openFile(path);
+    auto store = openStore(path);
     const auto answers = [](SettingsStore& s) {
         std::string out;
         for (const char* k : {"a", "b", "c", "d", "e"})
@@ -315,12 +330,12 @@ TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
     const std::string inMemory = answers(*store);
     EXPECT_EQ(inMemory, "a=1/-1.000000/-/y b=2/-1.000000/-/y c=-1/0.500000/-/y d=-1/-1.000000/-/n e=-1/-1.000000/-/n ");
     store.reset();
-    store = SettingsStore::openFile(path);
+    store = openStore(path);
     EXPECT_EQ(answers(*store), inMemory);
     store->deleteAll();
     const std::string emptied = answers(*store);
     store.reset();
-    EXPECT_EQ(answers(*SettingsStore::openFile(path)), emptied);
+    EXPECT_EQ(answers(*openStore(path)), emptied);
     EXPECT_EQ(emptied.find("/y"), std::string::npos) << emptied;
 }
 
@@ -328,7 +343,7 @@ TEST_F(SettingsStoreFile, ReadsAgreeWithTheFileAfterEveryKindOfChange) {
 // with the old store, so SQLite never replays it into the rebuilt one.
 TEST_F(SettingsStoreFile, ADamagedStoreWithALiveJournalIsRecoveredWithTheJournalSetAsideWithIt) {
     {
-        auto store = SettingsStore::openFile(path);
+        auto store = openStore(path);
         store->transaction([&] {
             for (int i = 0; i < 400; ++i)
                 store->setString("key" + std::to_string(1000 + i), std::string(120, 'a' + i % 26));
@@ -354,12 +369,12 @@ TEST_F(SettingsStoreFile, ADamagedStoreWithALiveJournalIsRecoveredWithTheJournal
     const std::string journal = slurp(path + "-wal");
     ASSERT_FALSE(journal.empty());
     std::string report;
-    auto store = SettingsStore::openOrRecover(path, &report);
+    auto store = recover(path, &report);
     ASSERT_NE(report.find("could not be read"), std::string::npos) << report;
     store->setInt("after", 7);
     store.reset();  // folds its journal in
     EXPECT_EQ(slurp(path).find("key1200"), std::string::npos) << "a page of the old journal went into the new store";
-    EXPECT_EQ(SettingsStore::openFile(path)->getInt("after"), 7) << "the rebuilt store is whole on disk";
+    EXPECT_EQ(openStore(path)->getInt("after"), 7) << "the rebuilt store is whole on disk";
     std::vector<std::string> asideJournals;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
@@ -381,13 +396,13 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
         return names;
     };
     {
-        auto partial = SettingsStore::openFile(path + ".recovering-20260101-000000.tmp");
+        auto partial = openStore(path + ".recovering-20260101-000000.tmp");
         partial->setInt("game_coins", 777);
     }
     std::ofstream(path, std::ios::binary) << std::string(8192, '\x5a');  // damaged store beside a partial rebuild
     {
         std::string report;
-        auto store = SettingsStore::openOrRecover(path, &report);
+        auto store = recover(path, &report);
         EXPECT_EQ(store->getInt("game_coins", -1), -1) << "the partial rebuild is not taken for the store";
         EXPECT_NE(report.find("could not be read"), std::string::npos) << report;
     }
@@ -417,10 +432,10 @@ TEST_F(SettingsStoreFile, ARecoveryCutShortIsDoneAgainOrFinished) {
             fs::remove(at + "-wal");
             fs::rename(here / "old-wal", at + "-wal");
         }
-        SettingsStore::openFile(at + ".recovering-20260101-000000")->setInt("game_coins", 888);
+        openStore(at + ".recovering-20260101-000000")->setInt("game_coins", 888);
         const fs::path before = fs::current_path();
         if (folder == "relative") fs::current_path(here);
-        auto store = SettingsStore::openOrRecover(folder == "relative" ? "prefs.db" : at);
+        auto store = recover(folder == "relative" ? "prefs.db" : at);
         fs::current_path(before);
         EXPECT_EQ(store->getInt("game_coins", -1), 888);
         EXPECT_FALSE(store->hasKey("old_only"));
@@ -457,7 +472,7 @@ TEST_F(SettingsStoreFile, AFullDiskKeepsWhatWasWrittenAndWritesItOnceThereIsRoom
         fs::create_directories(dir);
         errors.clear();
         {
-            auto store = SettingsStore::openFile(path);
+            auto store = openStore(path);
             store->setInt("game_coins", 250);
             store->setString("gone", "x");
             disk.full = true;
@@ -479,7 +494,7 @@ TEST_F(SettingsStoreFile, AFullDiskKeepsWhatWasWrittenAndWritesItOnceThereIsRoom
             disk.full = false;
             c.roomAgain(*store);
         }
-        auto reopened = SettingsStore::openFile(path);
+        auto reopened = openStore(path);
         EXPECT_EQ(reopened->getInt("game_coins"), 260);
         EXPECT_EQ(reopened->getInt("coins_in_flight"), 10);
         EXPECT_EQ(reopened->getString("dailyCoins"), "638396640000000000");
@@ -490,7 +505,7 @@ TEST_F(SettingsStoreFile, AFullDiskKeepsWhatWasWrittenAndWritesItOnceThereIsRoom
 
 // After a game the journal is folded in and cut back, so it never keeps the room a long run took.
 TEST_F(SettingsStoreFile, ACheckpointEmptiesTheJournal) {
-    auto store = SettingsStore::openFile(path);
+    auto store = openStore(path);
     for (int i = 0; i < 300; ++i) store->setString("QUESTION_ACTUAL", std::string(2000, char('a' + i % 26)));
     EXPECT_GT(fs::file_size(path + "-wal"), 100000u);
     ASSERT_TRUE(store->checkpoint());

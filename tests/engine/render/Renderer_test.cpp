@@ -1,7 +1,6 @@
 #include "engine/render/sdl/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/offscreen/OffscreenBackend.h"
+#include "engine/render/sdl/Backend.h"
 
 namespace engine {
 namespace {
@@ -40,11 +40,9 @@ std::vector<uint8_t> quadsPng() {
     const std::pair<SDL_Rect, Uint8> quads[] = {
         {{0, 0, 10, 5}, 255}, {{10, 0, 10, 5}, 128}, {{0, 5, 10, 5}, 64}, {{10, 5, 10, 5}, 192}};
     for (const auto& [rect, grey] : quads) SDL_FillRect(s, &rect, SDL_MapRGBA(s->format, grey, grey, grey, 255));
-    std::vector<uint8_t> buf(64 * 1024);
-    SDL_RWops* rw = SDL_RWFromMem(buf.data(), static_cast<int>(buf.size()));
-    IMG_SavePNG_RW(s, rw, 0);
-    buf.resize(static_cast<size_t>(SDL_RWtell(rw)));
-    SDL_RWclose(rw);
+    std::vector<uint8_t> buf;
+    std::string err;
+    EXPECT_TRUE(engine::encodePng(s, buf, &err)) << err;
     SDL_FreeSurface(s);
     return buf;
 }

@@ -10,6 +10,8 @@
 #include "coins/DailyCoinsManager.h"
 #include "coins/DialogReview.h"
 #include "common/Logs.h"
+#include "device/Clipboard.h"
+#include "device/Util.h"
 #include "engine/platform/GameServices.h"
 #include "engine/platform/IosShareBridge.h"
 #include "engine/render/sdl/Backend.h"
@@ -70,6 +72,18 @@ TEST_F(CanvasFinishTest, AGameOfZeroOrOnePointEarnsNothingAndHidesTheBag) {
         eng->openScene("MainScene");
         EXPECT_EQ(CoinsHelper::getCoins(), 100) << points;
     }
+}
+
+// On the desktop the results' Share does what the menu's does: the invitation goes to the clipboard,
+// and the toast says whether it got there (headless: no clipboard).
+TEST_F(CanvasFinishTest, ShareOnTheDesktopCopiesTheInvitationAsTheMenuDoes) {
+    show(0, 3);
+    eng->runSeconds(4.5);  // any toast of the screen gone
+    finish->sharePoints();
+    EXPECT_EQ(Clipboard::getText(), Util::invitationText() + " " + Util::getDownloadLink());
+    auto* toast = eng->scene()->findActive("TextToast");
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->getComponent<engine::Text>()->text, "The invitation could not be copied: there is no clipboard");
 }
 
 TEST_F(CanvasFinishTest, TheHeadlineSaysWhatHappenedUnderTheTopicsNameAndPicture) {
@@ -267,9 +281,14 @@ TEST_F(CanvasFinishTest, ANewBestOrTheWholeLadderIsCelebratedAndABadGameSaysWhat
                 std::count(eng->audio().played.begin(), eng->audio().played.end(), "assets/sounds/fanfare.wav");
             EXPECT_EQ(fanfares, c.celebrated && sound ? 1 : 0);
             EXPECT_EQ(text("Canvas/Headline/Tip").empty(), !c.tip);
-            // Never "level 0".
+            // Never "level 0", neither for the game nor for a best that is still nothing.
             EXPECT_EQ(text("Canvas/Level/Value"), c.furthest <= 1 ? "-" : std::to_string(c.furthest - 1));
+            const int32_t bestLevel = GamePref::getBestLevel();
+            EXPECT_EQ(text("Canvas/BestLevel/Value"), bestLevel <= 0 ? "-" : std::to_string(bestLevel));
         }
+    prefs().setInt(GamePref::keyBestLevel(), 0);
+    show(0, 1);
+    EXPECT_EQ(text("Canvas/BestLevel/Value"), "-");
 }
 
 TEST_F(CanvasFinishTest, TheCountUpEndsOnTheScoreWhateverItIs) {
@@ -295,9 +314,40 @@ TEST_F(CanvasFinishTest, ADailyGameKeepsItsResultApartAndShowsTheStreak) {
     EXPECT_EQ(GamePref::getBestScore(), 100);
     EXPECT_EQ(GamePref::getBestLevel(), 0);
     EXPECT_FALSE(reported(" 5000"));
-    EXPECT_EQ(text("Canvas/Headline/Topic"), "Daily");
-    EXPECT_EQ(text("Canvas/Headline/Tip"), "Streak: 4");
+    EXPECT_EQ(text("Canvas/Headline/Topic"), "Daily \xc2\xb7 Streak: 4");
+    EXPECT_EQ(text("Canvas/Headline/Tip"), "");
     EXPECT_FALSE(find("Canvas/Headline/Celebration")->activeSelf());  // no topic's best to beat
+
+    // A bad daily game says what to try, as any bad game does, and still shows the streak.
+    DailyLadder::active = true;
+    show(0, 1);
+    DailyLadder::active = false;
+    EXPECT_EQ(text("Canvas/Headline/Text"), "No level cleared");
+    EXPECT_EQ(text("Canvas/Headline/Topic"), "Daily \xc2\xb7 Streak: 4");
+    EXPECT_NE(text("Canvas/Headline/Tip"), "");
+    EXPECT_EQ(DailyLadder::resultLevel(day), 6);  // the day's better result stays
+}
+
+// With read-aloud on the page is read as it opens; closed by the back key as by its button, the
+// reading stops with it.
+TEST_F(CanvasFinishTest, TheReviewReadsItsPageAloudAndStopsWhenTheBackKeyClosesIt) {
+    prefs().setInt("sonido", 1);
+    DialogReview::clearMisses();
+    DialogReview::addMiss("2;question 1;wrong;right 1;1");
+    show(300, 3);
+    frames(1);
+    comp<engine::Button>("Canvas/ButtonReview")->click();
+    auto* review = comp<DialogReview>("Canvas/DialogReview/Body");
+    ASSERT_TRUE(review->isOpen());
+    frames(1);
+    ASSERT_FALSE(speech->calls.empty());
+    EXPECT_NE(speech->calls.back().find("Question 1. Right answer: right 1."), std::string::npos)
+        << speech->calls.back();
+    eng->input().injectKey(engine::Key::Escape);
+    frames(2);
+    EXPECT_FALSE(review->isOpen());
+    ASSERT_FALSE(speech->calls.empty());
+    EXPECT_EQ(speech->calls.back(), "stop");
 }
 
 TEST_F(CanvasFinishTest, TheReviewListsTheMissesAPageAtATimeAndReportsEachOne) {

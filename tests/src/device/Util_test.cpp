@@ -116,6 +116,21 @@ TEST_F(UtilTest, TheRemovalTakesEveryToastWhoeverCreatedIt) {
     EXPECT_EQ(overlays(), 0);
 }
 
+// With a second engine made after this one (a loop started later in the same process), the toast
+// still goes on its owner's screen and leaves it on time.
+TEST_F(UtilTest, AToastGoesOnItsOwnersScreenWhicheverEngineWasMadeLast) {
+    engine::EngineConfig cfg;
+    cfg.packagePath = LUMETTO_PACKAGE;
+    auto later = std::make_unique<engine::Engine>(std::move(cfg));
+    later->openSceneFromText("Other", R"({"objects": []})");
+    Util::showToast(owner("A"), "mine", 1.0f);
+    EXPECT_EQ(toastText(), "mine");
+    EXPECT_TRUE(later->scene()->findWithTag("Toast").empty());
+    eng->runSeconds(1.1);
+    EXPECT_EQ(overlays(), 0);
+    later.reset();
+}
+
 TEST_F(UtilTest, DelayedActionRunsOnceAfterItsDelayAndDiesWithItsOwner) {
     int calls = 0;
     Util::delayAction(owner("A"), 0.5f, [&] { ++calls; });

@@ -169,6 +169,21 @@ TEST_F(CanvasGameTest, AnAnswerScoredAfterTheOverallTimeOutKeepsThePointsAndTheR
     EXPECT_EQ(eng->sceneName(), "FinishGameScene");
 }
 
+// The clock's own run-out stops scoring even before this screen has taken it in (its update may come
+// after the answer's sequence in a frame).
+TEST_F(CanvasGameTest, AnAnswerScoredAfterTheClockRanOutButBeforeTheScreenKnewKeepsThePoints) {
+    answer(true);
+    const int points = GamePref::getPoints();
+    game->buttonClick(game->correctAnswer);
+    eng->runSeconds(0.5);
+    game->enterFinish = true;   // the screen has not yet started its time-over
+    game->timer->seconds = -1;  // a second past the end: 1000 - 5 x 201 would take 5 points away
+    game->timer->isTimeFinish = true;
+    eng->runSeconds(0.6);
+    EXPECT_FALSE(game->finishGlobalTime);
+    EXPECT_EQ(GamePref::getPoints(), points);
+}
+
 TEST_F(CanvasGameTest, AQuestionRunningOutJustBeforeTheOverallTimeBringsNoQuestionBackDuringTimeOver) {
     answer(true);
     frames(10);
@@ -320,8 +335,9 @@ TEST_F(CanvasGameTest, TheAnswerShowsATickOrACrossAndATimeOutItsBannerFrameByFra
         // After a miss the right answer carries the tick too, and a line names it.
         EXPECT_EQ(icons(other), std::pair(!right, false));
         EXPECT_EQ(game->lineRightAnswer->activeSelf(), !right);
-        if (!right)
+        if (!right) {
             EXPECT_EQ(comp<engine::Text>("Canvas/RightAnswer/Text")->text, "Right answer: " + other->text->text);
+        }
         eng->runSeconds(1.0);  // the next question: both plain again
         EXPECT_EQ(icons(b), std::pair(false, false));
         EXPECT_EQ(icons(other), std::pair(false, false));
@@ -549,6 +565,42 @@ TEST_F(CanvasGameTest, APauseStopsBothClocksAndHidesTheQuestionUntilResumed) {
     }
 }
 
+// No questions can be installed: the full-screen message is on top, so back leaves the game rather
+// than asking "Leave this game?" under the message; a dialog opened over it closes first.
+class CanvasGameNoPack : public EngineFixture {};
+
+TEST_F(CanvasGameNoPack, BackOnTheMessageThatNoQuestionsCanBeInstalledLeavesTheGame) {
+    Logs::isDebug = false;
+    DataBaseAccess::reset();
+    GameServicesClient::reset();
+    eng->services().packagePath = "/nonexistent/app.pak";
+    prefs().setString("IDIOMA", "en");
+    expectError("cannot open zip '/nonexistent/app.pak'");
+    expectError("cannot be installed");
+    expectError("cannot open question database");
+    SceneManagerZorvan::goToScene(7);
+    frames(3);
+    ASSERT_EQ(eng->sceneName(), "GameScene");
+    ASSERT_NE(find("CanvasPackFailure"), nullptr);
+    engine::GameObject* leave = find("Canvas/DialogLeave/Body");
+    ASSERT_NE(leave, nullptr);
+
+    engine::GameObject* rules = find("Canvas/DialogRules/Body");
+    rules->setActive(true);
+    frames(1);
+    eng->input().injectKey(engine::Key::Escape);
+    frames(1);
+    EXPECT_FALSE(rules->activeSelf()) << "the dialog above the message closes first";
+    EXPECT_EQ(eng->sceneName(), "GameScene");
+
+    eng->input().injectKey(engine::Key::Escape);
+    frames(2);
+    EXPECT_FALSE(leave->activeSelf() && eng->sceneName() == "GameScene") << "the question under the message";
+    EXPECT_EQ(eng->sceneName(), "MainScene");
+    Logs::isDebug = true;
+    DataBaseAccess::reset();
+}
+
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
     EXPECT_EQ(eng->services().sleepTimeout, -1);
     eng->openScene("MainScene");
@@ -573,6 +625,11 @@ TEST_F(CanvasGameTest, WithReadAloudOnTheOutcomeIsSaidWithTheRightAnswer) {
         if (c.rfind("speak ", 0) == 0) said.push_back(c.substr(6));
     EXPECT_EQ(said, (std::vector<std::string>{"Wrong. The answer is " + wrongRight + ".", "Right!",
                                               "Too slow. The answer is " + slowRight + "."}));
+    // Ten seconds left on the game clock: said once.
+    speech->calls.clear();
+    game->timer->upTime(-int(game->timer->seconds) + 11);
+    eng->runSeconds(3);
+    EXPECT_EQ(std::count(speech->calls.begin(), speech->calls.end(), "speak 10 seconds left"), 1);
 }
 
 // The player's clocks: longer ones, or none at all, chosen in the settings before the game starts.

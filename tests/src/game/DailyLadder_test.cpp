@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "coins/DailyCoinsManager.h"
 #include "common/Logs.h"
 #include "engine/ui/Graphics.h"
+#include "game/CanvasGame.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
+#include "game/GameStats.h"
+#include "game/StringUtil.h"
 #include "shell/SceneManagerZorvan.h"
 #include "support/EngineFixture.h"
 
@@ -82,6 +87,11 @@ TEST_F(DailyLadderTest, TheStreakCountsConsecutiveDaysAndASecondGameADayShowsThe
     now += 24 * 3600;  // the next day: the streak grows
     DailyLadder::play(nullptr);
     EXPECT_EQ(DailyLadder::streak(), 2);
+    frames(1);
+    eng->openScene("MainScene");
+    frames(1);
+    EXPECT_EQ(comp<engine::Text>("Canvas/ButtonDaily/Streak")->text, "Streak: 2");  // on the tile too
+    EXPECT_TRUE(find("Canvas/ButtonDaily/Played")->activeSelf());
     now += 3 * 24 * 3600;  // days missed: it is gone, then starts again
     EXPECT_EQ(DailyLadder::streak(), 0);
     DailyLadder::play(nullptr);
@@ -92,6 +102,50 @@ TEST_F(DailyLadderTest, TheStreakCountsConsecutiveDaysAndASecondGameADayShowsThe
     SceneManagerZorvan::goToScene(3);
     EXPECT_FALSE(DailyLadder::active);
     EXPECT_TRUE(DataBaseAccess::fixedIds.empty());
+}
+
+// The daily game asks the drawn rows, level by level, and again the same ones after a fall; its
+// answers count for the topics of those rows.
+TEST_F(DailyLadderTest, TheDailyGameAsksTheDrawnRowsInOrder) {
+    DailyLadder::play(nullptr);
+    frames(2);
+    auto* game = comp<CanvasGame>("Canvas");
+    ASSERT_NE(game, nullptr);
+    const std::vector<int64_t> ids = DailyLadder::draw(DailyLadder::today());
+    const std::vector<int> topics = DailyLadder::temas;
+    ASSERT_EQ(ids.size(), size_t(DailyLadder::kLevels));
+    auto connection = DataBaseAccess::getConnection();
+    // The wrong answer is stored in plain text: it names the row on screen.
+    auto wrongOf = [&](int level) { return connection->row(ids[size_t(level) - 1])->resposta1; };
+    auto onScreen = [&] {
+        const auto f = StringUtil::split(DataBaseAccess::getPreguntaActual(), ';');
+        return f.size() == 5 ? std::vector<std::string>{f[2], f[3]} : std::vector<std::string>{};
+    };
+    auto shows = [&](const std::string& answer) {
+        const auto a = onScreen();
+        return std::find(a.begin(), a.end(), answer) != a.end();
+    };
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(GamePref::getNivell(), level);
+        EXPECT_TRUE(shows(wrongOf(level)));
+        game->buttonClick(game->correctAnswer);
+        eng->runSeconds(2.0);
+    }
+    game->buttonClick(1 - game->correctAnswer);
+    eng->runSeconds(2.0);
+    ASSERT_EQ(GamePref::getNivell(), 1);
+    EXPECT_EQ(game->preguntes.size(), 4u);
+    const auto first = StringUtil::split(game->preguntes[0], ';');
+    EXPECT_TRUE(first[2] == wrongOf(1) || first[3] == wrongOf(1));
+    // Three right and one wrong, each on the topic of its row.
+    std::map<int, int> asked, right;
+    for (int level = 1; level <= 4; ++level) ++asked[topics[size_t(level) - 1]];
+    for (int level = 1; level <= 3; ++level) ++right[topics[size_t(level) - 1]];
+    for (int t = 1; t <= 6; ++t) {
+        EXPECT_EQ(GameStats::asked(t), asked[t]) << t;
+        EXPECT_EQ(GameStats::right(t), right[t]) << t;
+    }
 }
 
 TEST_F(DailyLadderTest, AStoredDayThatIsNoDayCountsAsNeverPlayed) {

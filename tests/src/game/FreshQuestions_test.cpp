@@ -9,6 +9,7 @@
 #include "Autoplay.h"
 #include "QuestionDrawFixture.h"
 #include "common/Prefs.h"
+#include "engine/core/Random.h"
 #include "game/DataBaseAccess.h"
 #include "game/GamePref.h"
 
@@ -105,6 +106,9 @@ class FreshQuestionsPlay : public EngineFixture {};
 
 TEST_F(FreshQuestionsPlay, FiftyGamesAskNoQuestionTwiceUntilItsBandIsUsedUp) {
     Logs::isDebug = false;
+    // Seeded: near the end of a band its last fresh question may share its answer with one shown in
+    // the same game, and then an asked one is taken on purpose, which this check would count.
+    engine::random::setSeed(1);
     DataBaseAccess::reset();
     prefs().setString("IDIOMA", "en");
     prefs().setString("dailyCoins", "1");
@@ -151,6 +155,7 @@ TEST_F(FreshQuestionsPlay, FiftyGamesAskNoQuestionTwiceUntilItsBandIsUsedUp) {
         }
     }
     sqlite3_close(db);
+    engine::random::setSeed(std::nullopt);
     EXPECT_GT(repeats, 0) << "fifty level-1 draws use up the 44 or so questions of the first band";
 }
 
