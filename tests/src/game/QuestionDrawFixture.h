@@ -37,6 +37,7 @@ protected:
         });
     }
     void TearDown() override {
+        Logs::isDebug = true;  // a test that turned the debug lines off must not keep them off for the next
         engine::log::setSink(previousSink);
         DataBaseAccess::reset();
         std::filesystem::remove_all(sandbox);
