@@ -595,8 +595,9 @@ TEST_F(CanvasGameNoPack, BackOnTheMessageThatNoQuestionsCanBeInstalledLeavesTheG
 
     eng->input().injectKey(engine::Key::Escape);
     frames(2);
-    EXPECT_FALSE(leave->activeSelf() && eng->sceneName() == "GameScene") << "the question under the message";
-    EXPECT_EQ(eng->sceneName(), "MainScene");
+    // Straight to the start screen: "Leave this game?" does not open under the message (the scene
+    // change destroys it, so it is not read here).
+    EXPECT_EQ(eng->sceneName(), "MainScene") << "the question under the message, not the start screen";
     Logs::isDebug = true;
     DataBaseAccess::reset();
 }
