@@ -602,6 +602,42 @@ TEST_F(CanvasGameNoPack, BackOnTheMessageThatNoQuestionsCanBeInstalledLeavesTheG
     DataBaseAccess::reset();
 }
 
+// A tap on a joker greyed for want of coins says so; one greyed because its clock is off does not.
+TEST_F(CanvasGameTest, AGreyedJokerTappedWithoutTheCoinsSaysNotEnoughCoins) {
+    eng->runSeconds(0.5);
+    auto tap = [&](const std::string& path) {
+        const engine::RectF b = find(path)->worldRect();
+        eng->input().injectTap(b.x + b.w / 2, b.y + b.h / 2);
+        frames(3);
+    };
+    auto toast = [&]() -> std::string {
+        auto shown = eng->scene()->findWithTag("Toast");
+        if (shown.empty()) return "";
+        auto* t = shown.front()->getComponentInChildren<engine::Text>();
+        return t ? t->text : "<no text>";
+    };
+    CoinsHelper::saveCoins(10);
+    frames(1);
+    for (const char* joker : {"Canvas/Jokers/JokerTime", "Canvas/Jokers/JokerQuestion"}) {
+        SCOPED_TRACE(joker);
+        ASSERT_FALSE(comp<engine::Button>(joker)->isInteractable());
+        tap(joker);
+        EXPECT_EQ(toast(), "Not enough coins");
+        EXPECT_EQ(CoinsHelper::getCoins(), 10);
+        // The toast leaves the answers to tap.
+        const int before = level();
+        tap(game->correctAnswer == 0 ? "Canvas/Answer1" : "Canvas/Answer2");
+        eng->runSeconds(2.5);
+        EXPECT_EQ(level(), before + 1);
+        EXPECT_EQ(toast(), "") << "the toast goes";
+    }
+    // Not for sale at all (the question clock off): no word about coins.
+    game->timerPregunta->isOff = true;
+    frames(1);
+    tap("Canvas/Jokers/JokerQuestion");
+    EXPECT_EQ(toast(), "");
+}
+
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {
     EXPECT_EQ(eng->services().sleepTimeout, -1);
     eng->openScene("MainScene");
