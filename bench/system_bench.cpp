@@ -171,8 +171,8 @@ void StartUp_FirstPng(benchmark::State& state) {
 }
 BENCHMARK(StartUp_FirstPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// A first start: a fresh data folder each time, so the question pack is installed and the art
-// rasterised, to the first scene's picture.
+// A first start: a fresh data folder each time, so the stores are made and the art rasterised, to
+// the first scene's picture (the question pack is installed later, at the first question).
 void StartUp_FreshData(benchmark::State& state) {
     BenchDir dir("fresh");
     const std::string data = (dir.path / "data").string(), shots = (dir.path / "shots").string();

@@ -1,7 +1,6 @@
 #include "engine/io/Crypto.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/base64.h>
 #include <cryptopp/des.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/hex.h>
@@ -92,10 +91,26 @@ Result<Bytes> desCbcDecrypt(const Bytes& key8, const Bytes& iv8, const Bytes& ci
     return DesCbc(key8, iv8).decrypt(cipher);
 }
 
+// By hand rather than through a Crypto++ filter chain, which costs several times more a byte: the
+// fresh-questions record of a large pack is encoded at every question drawn.
 std::string base64Encode(const Bytes& data) {
-    std::string out;
-    CryptoPP::ArraySource(data.data(), data.size(), true,
-                          new CryptoPP::Base64Encoder(new CryptoPP::StringSink(out), false));
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out((data.size() + 2) / 3 * 4, '=');
+    size_t o = 0, i = 0;
+    for (; i + 3 <= data.size(); i += 3) {
+        const uint32_t v = uint32_t(data[i]) << 16 | uint32_t(data[i + 1]) << 8 | data[i + 2];
+        out[o++] = kAlphabet[v >> 18];
+        out[o++] = kAlphabet[(v >> 12) & 63];
+        out[o++] = kAlphabet[(v >> 6) & 63];
+        out[o++] = kAlphabet[v & 63];
+    }
+    if (i < data.size()) {
+        const bool two = i + 1 < data.size();
+        const uint32_t v = uint32_t(data[i]) << 16 | (two ? uint32_t(data[i + 1]) << 8 : 0u);
+        out[o++] = kAlphabet[v >> 18];
+        out[o++] = kAlphabet[(v >> 12) & 63];
+        if (two) out[o] = kAlphabet[(v >> 6) & 63];
+    }
     return out;
 }
 

@@ -109,6 +109,44 @@ struct Transfer {
         return n;
     }
 
+    // The redirect target of the answer now arriving is checked before curl follows it: a request to
+    // another host is never made.
+    long hopStatus = 0;
+    std::string refusedRedirect;
+
+    static size_t header(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        std::string_view line(data, n);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        if (line.rfind("HTTP/", 0) == 0) {
+            const size_t sp = line.find(' ');
+            t->hopStatus = sp == std::string_view::npos ? 0 : std::atol(std::string(line.substr(sp + 1, 3)).c_str());
+            return n;
+        }
+        if (t->hopStatus < 300 || t->hopStatus >= 400 || line.size() < 9) return n;
+        std::string name(line.substr(0, 9));
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        if (name != "location:") return n;
+        std::string_view target = line.substr(9);
+        while (!target.empty() && (target.front() == ' ' || target.front() == '\t')) target.remove_prefix(1);
+        if (t->staysOnTheHost(std::string(target))) return n;
+        t->refusedRedirect = std::string(target);
+        return 0;  // aborts the transfer before the redirect is followed
+    }
+
+    bool staysOnTheHost(const std::string& target) const {
+        if (target.rfind("//", 0) == 0) return hostOf(url.substr(0, url.find(':') + 1) + target) == hostOf(url);
+        // A scheme of its own (letters, digits, "+", "-", "." before a ':') makes the target absolute.
+        const size_t colon = target.find(':');
+        const bool absolute =
+            colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(target[0])) &&
+            std::all_of(target.begin(), target.begin() + long(colon),
+                        [](unsigned char ch) { return std::isalnum(ch) || ch == '+' || ch == '-' || ch == '.'; });
+        if (!absolute) return target.find('\\') == std::string::npos;  // a path on this host
+        return hostOf(target) == hostOf(url);
+    }
+
     // A quit asked for by a signal ends every transfer at once rather than at its time-out.
     static int progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return signals::quitRequested() ? 1 : 0;
@@ -124,6 +162,8 @@ struct Transfer {
         setopt(easy, CURLOPT_WRITEDATA, this);
         setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
         setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
+        setopt(easy, CURLOPT_HEADERDATA, this);
         setopt(easy, CURLOPT_XFERINFOFUNCTION, &Transfer::progress);
         setopt(easy, CURLOPT_NOPROGRESS, 0L);
         setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -142,6 +182,10 @@ struct Transfer {
         HttpResponse r;
         c.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
         r.received = body.size();
+        if (!refusedRedirect.empty()) {
+            r.error = "GET " + url + ": redirected to another host (" + refusedRedirect + "); refused";
+            return r;
+        }
         if (rc != CURLE_OK) {
             const bool overLimit = tooLarge || rc == CURLE_FILESIZE_EXCEEDED;
             r.overLimit = overLimit;

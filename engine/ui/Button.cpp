@@ -42,13 +42,17 @@ void Button::update() {
 }
 
 void Button::onPointerDown(const PointerEvent&) {
-    if (interactable) pressed_ = true;
+    if (interactable)
+        pressed_ = true;
+    else
+        pressedUnusable_ = true;
 }
 
 void Button::onPointerUp(const PointerEvent&, bool inside) {
-    bool was = pressed_;
-    pressed_ = false;
+    bool was = pressed_, wasUnusable = pressedUnusable_;
+    pressed_ = pressedUnusable_ = false;
     if (was && inside && interactable && isActiveAndEnabled()) click();
+    if (wasUnusable && inside && !interactable && isActiveAndEnabled()) onUnusableClick.invoke();
 }
 
 void Button::click() { onClick.invoke(); }

@@ -18,6 +18,8 @@ public:
     float colorMultiplier = 1;
     float fadeDuration = 0.1f;
     Event onClick;
+    // A press and a release on the button while it is not usable (to say why it is not).
+    Event onUnusableClick;
 
     bool isInteractable() const { return interactable; }
     void setInteractable(bool on) { interactable = on; }
@@ -38,6 +40,7 @@ public:
 private:
     Color targetTint() const;
     bool pressed_ = false;
+    bool pressedUnusable_ = false;
     Color from_{1, 1, 1, 1}, to_{1, 1, 1, 1};
     float fadeT_ = 1;
 };

@@ -1,6 +1,8 @@
 #include "coins/CanvasFinish.h"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 #include <utility>
 
 #include "coins/CoinBurst.h"
@@ -19,6 +21,7 @@
 #include "game/GamePref.h"
 #include "game/GameStats.h"
 #include "i18n/Idioma.h"
+#include "i18n/TextToSpeechZorvan.h"
 #include "online/PlayGames.h"
 #include "shell/ComponentSo.h"
 #include "shell/DialogShown.h"
@@ -123,6 +126,16 @@ void CanvasFinish::onEnable() {
     startCoroutine(countUp(score));
     // A game that cleared nothing says so, rather than "level 0".
     if (textActualLevel) textActualLevel->setText(level <= 0 ? "-" : std::to_string(level));
+    // With read-aloud on, a player who cannot see the screen hears how the game went.
+    if (TextToSpeechZorvan::isSound())
+        if (auto* tts = TextToSpeechZorvan::instance()) {
+            std::string said = headlineText(score, level, bestBefore);
+            if (!said.empty() && std::string_view("!?.").find(said.back()) == std::string_view::npos) said += ".";
+            // The other headlines name the level already.
+            if (headlineTag(score, level, bestBefore) == "headline_new_best")
+                said += " " + Idioma::getText("level") + " " + std::to_string(std::max(level, 0)) + ".";
+            tts->speak(said);
+        }
     if (textTip) {
         // A new best is no bad game, however short: the stars say it all there.
         textTip->setText(level < 3 && !celebrates(score, level, bestBefore) ? Idioma::getText("tip_try") : "");

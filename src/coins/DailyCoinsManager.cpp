@@ -63,12 +63,16 @@ void DailyCoinsManager::onEnable() {
     if (days < 1) return;
     // One commit: a kill between the coins and the day would pay them again at the next start.
     int32_t granted = 0;
-    const bool committed = Prefs::transaction([&] {
-        granted = CoinBurst::grant(coinsToUp);
-        engine::faults::killPoint("daily-grant");
-        saveTicks();
-    });
-    if (!committed) {
+    const bool committed = Prefs::transaction(
+        [&] {
+            granted = CoinBurst::grant(coinsToUp);
+            engine::faults::killPoint("daily-grant");
+            saveTicks();
+        },
+        /*atomic=*/true);
+    // A commit a full disk refused is held by the store and written once there is room: the day
+    // read back says whether this grant stands.
+    if (!committed && getTicks() != today) {
         Logs::error("dailyCoins: the grant and its day were not stored; no coins today");
         return;
     }

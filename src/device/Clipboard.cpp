@@ -4,12 +4,12 @@
 
 #include "engine/core/Log.h"
 
-bool Clipboard::setText(const std::string& text) {
+Clipboard::Copy Clipboard::setText(const std::string& text) {
     held_ = text;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return Copy::NoClipboard;
+    if (SDL_SetClipboardText(text.c_str()) == 0) return Copy::Taken;
     engine::log::warn(std::string("clipboard: ") + SDL_GetError());
-    return false;
+    return Copy::Refused;
 }
 
 std::string Clipboard::getText() {

@@ -143,8 +143,12 @@ std::string Util::invitationText() {
 void Util::share() { share(invitationText()); }
 
 void Util::shareToClipboard(engine::Component* mb) {
-    const bool copied = Clipboard::setText(invitationText() + " " + getDownloadLink());
-    showToast(mb, Idioma::getText(copied ? "share_copied" : "share_not_copied"), 2.5f);
+    const Clipboard::Copy copy = Clipboard::setText(invitationText() + " " + getDownloadLink());
+    showToast(mb,
+              Idioma::getText(copy == Clipboard::Copy::Taken         ? "share_copied"
+                              : copy == Clipboard::Copy::NoClipboard ? "share_not_copied"
+                                                                     : "share_copy_refused"),
+              2.5f);
 }
 
 void Util::share(const std::string& txt) {

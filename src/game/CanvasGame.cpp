@@ -50,6 +50,15 @@ void CanvasGame::start() {
         timer->isOff = gameTime == 0;
         if (gameTime != PlaySettings::gameTime.def && gameTime != 0) timer->timeSeconds = gameTime;
     }
+    // A greyed joker tapped for want of coins says so; greyed for another reason it stays quiet.
+    engine::Ref<CanvasGame> self(this);
+    for (bool general : {true, false})
+        if (auto* joker = (general ? buttonMoreTimeGeneral : buttonMoreTimePregunta).get())
+            joker->onUnusableClick.addListener([self, general] {
+                if (!self || CoinsHelper::getCoins() >= self->priceComodi) return;
+                if (general ? self->forSaleMoreTimeGeneral() : self->forSaleMoreTimePregunta())
+                    Util::showToast(self.get(), Idioma::getText("not_enough_coins"), 2.f);
+            });
     DialogReview::clearMisses();
     GamePref::saveNivellMaxArribat(1);
     context().services().sleepTimeout = engine::kSleepNever;  // keep the screen on during a game
@@ -438,15 +447,22 @@ void CanvasGame::finish() {
 }
 
 bool CanvasGame::canBuyMoreTimeGeneral() const {
-    return timer && !timer->isOff && !timer->isTimeFinish && !finishGlobalTime &&
-           CoinsHelper::getCoins() >= priceComodi;
+    return forSaleMoreTimeGeneral() && CoinsHelper::getCoins() >= priceComodi;
+}
+
+bool CanvasGame::forSaleMoreTimeGeneral() const {
+    return timer && !timer->isOff && !timer->isTimeFinish && !finishGlobalTime;
 }
 
 bool CanvasGame::canBuyMoreTimePregunta() const {
     // A countdown that ran out stays run out, and a paused one is replaced by the next question's:
     // extra time on either would be coins for nothing.
+    return forSaleMoreTimePregunta() && CoinsHelper::getCoins() >= priceComodi;
+}
+
+bool CanvasGame::forSaleMoreTimePregunta() const {
     return timerPregunta && !timerPregunta->isOff && !timerPregunta->isTimeFinish && !timerPregunta->isPauseTime &&
-           !finishGlobalTime && isGameOver && CoinsHelper::getCoins() >= priceComodi;
+           !finishGlobalTime && isGameOver;
 }
 
 void CanvasGame::OnClickMoreTimeGeneral() {

@@ -80,6 +80,9 @@ public:
     // A joker is sold only while its countdown runs and the game goes on.
     bool canBuyMoreTimeGeneral() const;
     bool canBuyMoreTimePregunta() const;
+    // The same but for the coins it costs.
+    bool forSaleMoreTimeGeneral() const;
+    bool forSaleMoreTimePregunta() const;
 
     void getNewPregunta();
     void resetGame();

@@ -271,12 +271,13 @@ std::string DataBaseAccess::getPreguntaActual() {
 std::string DataBaseAccess::getPreguntaActual2() {
     return unsavedLines() ? unsavedLines()->second : Prefs::getString(QUESTION2, "");
 }
-void DataBaseAccess::savePreguntaActual(const std::string& pregunta) {
+void DataBaseAccess::savePreguntaActual(const std::string& pregunta, const std::function<void()>& alsoWrite) {
     const std::string previous = getPreguntaActual();
     // One commit for both lines: the pair never shows the new line twice, and a draw pays one write.
     Prefs::transaction([&] {
         savePreguntaActual2(previous);
         Prefs::setString(QUESTION, pregunta);
+        if (alsoWrite) alsoWrite();
     });
     if (Prefs::getString(QUESTION, "") == pregunta && Prefs::getString(QUESTION2, "") == previous)
         unsavedLines().reset();
@@ -585,7 +586,11 @@ void DataBaseAccess::GetQuestion(int nivell) {
             solucio = row->solucio;
             preguntes record(row->dificultat, std::move(row->pregunta), row->solucio, std::move(row->resposta1));
             record.shufleQuestion();
-            savePreguntaActual(record.shufledQuestion());
+            // A draw that is kept counts as asked in the same commit as its lines.
+            const bool keeps = std::find(respostes.begin(), respostes.end(), solucio) == respostes.end();
+            savePreguntaActual(record.shufledQuestion(), [&] {
+                if (keeps && FreshQuestions::enabled()) FreshQuestions::markAsked(packName, rowid);
+            });
         } catch (const Unreadable& e) {
             closePack();
             if (reinstalled) {
@@ -606,7 +611,6 @@ void DataBaseAccess::GetQuestion(int nivell) {
             lastRowId = rowid;
             lastTema = drawnTema;
             ++acceptedDraws_;
-            if (FreshQuestions::enabled()) FreshQuestions::markAsked(packName, rowid);
             return;
         }
         tried.insert(rowid);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -96,8 +97,8 @@ public:
 
     static std::string getPreguntaActual();
     static std::string getPreguntaActual2();
-    // The current line moves to QUESTION_ACTUAL2 first.
-    static void savePreguntaActual(const std::string& pregunta);
+    // The current line moves to QUESTION_ACTUAL2 first; alsoWrite's writes join the same commit.
+    static void savePreguntaActual(const std::string& pregunta, const std::function<void()>& alsoWrite = {});
     static void savePreguntaActual2(const std::string& pregunta);
 
     // Installs the database when needed; throws only when the connection cannot be opened.

@@ -27,8 +27,6 @@ std::string fingerprint(std::vector<int64_t> ids) {
     return std::to_string(ids.size()) + ":" + std::to_string(h);
 }
 
-void save(const std::string& pack, const Record& r) { Prefs::setString(askedKey(pack), encode(r)); }
-
 void putVarint(engine::crypto::Bytes& out, uint64_t v) {
     do {
         const uint8_t low = v & 0x7f;
@@ -37,20 +35,91 @@ void putVarint(engine::crypto::Bytes& out, uint64_t v) {
     } while (v);
 }
 
+// The record's bytes: each id as its distance from the one before, then its count.
+struct Writer {
+    engine::crypto::Bytes out;
+    uint64_t last = 0;
+    void add(int64_t id, uint32_t count) {
+        if (id < 0 || count == 0) return;  // SQLite's own row ids are never negative
+        putVarint(out, uint64_t(id) - last);
+        putVarint(out, count);
+        last = uint64_t(id);
+    }
+};
+
+// The record of the pack in use as last read or written, with the text it was made from: a draw
+// reads it without decoding the whole text again, and it is decoded afresh whenever the stored
+// text is not that one (another pack, a write elsewhere, another store). Only one pack's is kept:
+// a language switch decodes once. A pack's row ids run from 1 up, so the counts are also kept in
+// an array by id, which a draw looks through for a whole band.
+struct Kept {
+    static constexpr int64_t kDenseIds = int64_t(1) << 20;  // beyond this id, the map alone
+    std::string pack, text;
+    Record record;
+    std::vector<uint32_t> byId;
+    bool dense = false;
+    bool valid = false;
+
+    void load(const std::string& packName, std::string stored) {
+        valid = false;
+        record = decode(stored);
+        pack = packName;
+        text = std::move(stored);
+        byId.clear();
+        dense = record.empty() || (record.begin()->first >= 0 && record.rbegin()->first < kDenseIds);
+        if (dense && !record.empty()) {
+            byId.assign(size_t(record.rbegin()->first) + 1, 0);
+            for (auto [id, n] : record) byId[size_t(id)] = n;
+        }
+        valid = true;
+    }
+    uint32_t times(int64_t id) const {
+        if (dense) return id >= 0 && uint64_t(id) < byId.size() ? byId[size_t(id)] : 0u;
+        auto it = record.find(id);
+        return it == record.end() ? 0u : it->second;
+    }
+    // The text of the record, from the array when there is one (ascending ids as the map has them).
+    std::string encoded() const {
+        if (!dense) return encode(record);
+        Writer w;
+        w.out.reserve(record.size() * 3);
+        for (size_t id = 0; id < byId.size(); ++id) w.add(int64_t(id), byId[id]);
+        return engine::crypto::base64Encode(w.out);
+    }
+    void bump(int64_t id) {
+        uint32_t& n = record[id];
+        if (n < UINT32_MAX) ++n;
+        if (!dense) return;
+        if (id < 0 || id >= kDenseIds) {
+            dense = false;
+            byId = {};
+            return;
+        }
+        if (uint64_t(id) >= byId.size()) byId.resize(size_t(id) + 1, 0);
+        byId[size_t(id)] = n;
+    }
+};
+
+Kept& kept() {
+    static Kept k;
+    return k;
+}
+
+Kept& current(const std::string& pack) {
+    Kept& k = kept();
+    std::string text = Prefs::getString(askedKey(pack), "");
+    if (!k.valid || k.pack != pack || k.text != text) k.load(pack, std::move(text));
+    return k;
+}
+
 }  // namespace
 
 bool enabled() { return PlaySettings::get(PlaySettings::freshQuestions) == 1; }
 
 std::string encode(const Record& record) {
-    engine::crypto::Bytes out;
-    uint64_t last = 0;
-    for (auto [id, count] : record) {
-        if (id < 0 || count == 0) continue;  // SQLite's own row ids are never negative
-        putVarint(out, uint64_t(id) - last);
-        putVarint(out, count);
-        last = uint64_t(id);
-    }
-    return engine::crypto::base64Encode(out);
+    Writer w;
+    for (auto [id, count] : record) w.add(id, count);
+    return engine::crypto::base64Encode(w.out);
 }
 
 Record decode(const std::string& text) {
@@ -97,31 +166,34 @@ void usePack(const std::string& pack, const std::vector<int64_t>& allIds) {
     Prefs::setString(setKey(pack), now);
 }
 
-Record asked(const std::string& pack) { return decode(Prefs::getString(askedKey(pack), "")); }
+Record asked(const std::string& pack) { return current(pack).record; }
 
 void markAsked(const std::string& pack, int64_t rowid) {
-    Record r = asked(pack);
-    uint32_t& n = r[rowid];
-    if (n < UINT32_MAX) ++n;
-    save(pack, r);
+    Kept& k = current(pack);
+    k.valid = false;  // until the text written is known
+    k.bump(rowid);
+    k.text = k.encoded();
+    Prefs::setString(askedKey(pack), k.text);
+    k.valid = true;
 }
 
 int64_t pick(const std::string& pack, const std::vector<int64_t>& ids, const std::set<int64_t>& tried,
              std::mt19937& rnd) {
-    const Record r = asked(pack);
-    auto timesAsked = [&](int64_t id) {
-        auto it = r.find(id);
-        return it == r.end() ? 0u : it->second;
-    };
-    std::vector<int64_t> from;
-    for (int64_t id : ids)
-        if (!tried.count(id)) from.push_back(id);
-    if (from.empty()) from = ids;
-    uint32_t least = UINT32_MAX;
-    for (int64_t id : from) least = std::min(least, timesAsked(id));
+    const Kept& k = current(pack);
+    // One pass: the ids asked the fewest times so far, in the order of `ids`.
     std::vector<int64_t> fresh;
-    for (int64_t id : from)
-        if (timesAsked(id) == least) fresh.push_back(id);
+    auto fewest = [&](bool skipTried) {
+        uint32_t least = UINT32_MAX;
+        for (int64_t id : ids) {
+            if (skipTried && !tried.empty() && tried.count(id)) continue;
+            const uint32_t times = k.times(id);
+            if (times > least) continue;
+            if (times < least) least = times, fresh.clear();
+            fresh.push_back(id);
+        }
+    };
+    fewest(true);
+    if (fresh.empty()) fewest(false);
     return fresh[std::uniform_int_distribution<size_t>(0, fresh.size() - 1)(rnd)];
 }
 

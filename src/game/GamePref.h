@@ -28,14 +28,17 @@ public:
     static void saveNivellMaxArribat(int32_t nivell);
 
     static int32_t getBestLevel();
-    // The best level of mode `game`, whatever mode is stored.
+    // The best level of mode `game`, whatever mode is stored, among the games of the kind of the one
+    // played last (assisted or not), or of the kind asked for.
     static int32_t getBestLevel(int32_t game);
+    static int32_t getBestLevel(int32_t game, bool assisted);
     // Stores level only when it beats the best level.
     static void saveBestLevel(int32_t level);
 
     static int32_t getBestScore();
-    // The best score of mode `game`, whatever mode is stored.
+    // The best score of mode `game`, as getBestLevel(game) and getBestLevel(game, assisted) choose.
     static int32_t getBestScore(int32_t game);
+    static int32_t getBestScore(int32_t game, bool assisted);
     // Stores score only when it beats the best score.
     static void saveBestScore(int32_t score);
 

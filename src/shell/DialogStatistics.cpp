@@ -10,6 +10,7 @@
 #include "game/GameStats.h"
 #include "i18n/Idioma.h"
 #include "i18n/TextScript.h"
+#include "shell/PlaySettings.h"
 
 namespace {
 
@@ -62,14 +63,16 @@ void DialogStatistics::refresh() {
     const auto seen = GameStats::seenByTopic();
     GameStats::Seen all;
     for (auto& [t, s] : seen) all.seen += s.seen, all.total += s.total;
+    // The bests of the games the settings now play: assisted ones when a clock is longer or off.
+    const bool assisted = PlaySettings::isAssisted();
     for (size_t i = 0; i < r->children().size() && i < 7; ++i) {
         engine::GameObject& row = *r->children()[i];
         const int topic = int(i) + 1;  // 7: all topics
         const GameStats::Seen s = topic <= 6 ? seen.at(topic) : all;
         setText(row, "Right", percent(topic <= 6 ? GameStats::percentRight(topic) : GameStats::percentRightAll()));
-        const int32_t level = GamePref::getBestLevel(topic);
+        const int32_t level = GamePref::getBestLevel(topic, assisted);
         setText(row, "Level", level <= 0 ? "-" : std::to_string(level));  // never "level 0"
-        setText(row, "Points", std::to_string(GamePref::getBestScore(topic)));
+        setText(row, "Points", std::to_string(GamePref::getBestScore(topic, assisted)));
         setText(row, "Seen", std::to_string(s.seen) + "/" + std::to_string(s.total));
     }
 }

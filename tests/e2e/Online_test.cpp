@@ -248,10 +248,15 @@ TEST_F(OnlineRun, HeadlessRunsLogTheUrlsTheyOpenAndStartNoOpener) {
     EXPECT_FALSE(spawnedAnOpener());
 }
 
-TEST_F(OnlineRun, TheServerLeavesOutALinkNoticeWhoseMessageTheGameWouldCutAtAHash) {
-    NoticeServer server(root / "server", R"({"notices": [
+// Each notice the game would refuse or show broken is left out with its reason; the good one is answered.
+TEST_F(OnlineRun, TheServerLeavesOutNoticesTheGameWouldRefuseOrCut) {
+    NoticeServer server(root / "server", R"json({"notices": [
         {"id": "71", "type": 7, "package": "com.a", "message": "Live: https://zorvan.example.org/live#now"},
-        {"id": "72", "type": 7, "package": "com.a", "message": "Live: https://zorvan.example.org/live"}]})");
+        {"id": "73", "type": 7, "package": "com.a", "message": "Live: javascript:alert(1)"},
+        {"id": "74", "type": 7, "package": "com.a", "message": "Live: now: https://zorvan.example.org/live"},
+        {"id": "75", "type": 1, "package": "com.a", "message": "Quizmo", "image": "../secret.png"},
+        {"id": "76", "type": 1, "package": "com.a", "message": "Quizmo", "image": "promo/a.png"},
+        {"id": "72", "type": 7, "package": "com.a", "message": "Live: https://zorvan.example.org/live"}]})json");
     ASSERT_GT(server.port(), 0);
     httplib::Client client("127.0.0.1", server.port());
     auto r = client.Get("/notification?language=en&lastDialogId=");
@@ -259,8 +264,17 @@ TEST_F(OnlineRun, TheServerLeavesOutALinkNoticeWhoseMessageTheGameWouldCutAtAHas
     EXPECT_EQ(r->body, R"(["72","7","com.a","Live: https://zorvan.example.org/live","",""])");
     // A web build served from elsewhere may read it.
     EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*");
-    EXPECT_NE(slurp(root / "server" / "server.err").find("notice 1 in"), std::string::npos);
-    EXPECT_NE(slurp(root / "server" / "server.err").find("holds a \"#\""), std::string::npos);
+    const std::string err = slurp(root / "server" / "server.err");
+    for (const auto& [n, why] : {std::pair<const char*, const char*>{"1", "holds a \"#\""},
+                                 {"2", "not an http or https address"},
+                                 {"3", "holds a second \": \""},
+                                 {"4", "not a plain file name"},
+                                 {"5", "not a plain file name"}}) {
+        SCOPED_TRACE(n);
+        const size_t at = err.find(std::string("notice ") + n + " in");
+        ASSERT_NE(at, std::string::npos) << err;
+        EXPECT_NE(err.substr(at, err.find('\n', at) - at).find(why), std::string::npos) << err;
+    }
 }
 
 TEST_F(OnlineRun, TheRatePromptComesAtTheEighthStartTwoDaysOnAndGivesWayToANotice) {

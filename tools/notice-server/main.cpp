@@ -45,6 +45,25 @@ std::string unsafeIn(const std::string& v) {
     return "";
 }
 
+// A plain file name: no folders, no leading dot.
+bool plainName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.size() > 200) return false;
+    for (unsigned char c : name)
+        if (!(std::isalnum(c) || c == '.' || c == '-' || c == '_')) return false;
+    return true;
+}
+
+// The game opens a link only when it is one http or https address with no blanks in it.
+bool webLink(const std::string& url) {
+    std::string head;
+    for (char c : url.substr(0, 8)) head += char(std::tolower(static_cast<unsigned char>(c)));
+    const size_t rest = head.rfind("http://", 0) == 0 ? 7 : head.rfind("https://", 0) == 0 ? 8 : 0;
+    if (rest == 0 || url.size() == rest) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
 std::string text(const nlohmann::json& o, const char* key) {
     auto it = o.find(key);
     if (it == o.end() || it->is_null()) return "";
@@ -90,8 +109,18 @@ std::vector<Notice> loadNotices(const fs::path& file, std::ostream& log) {
                 throw std::runtime_error("\"type\" is not a number from 1 to 7");
             }
             if (type < 1 || type > 7) throw std::runtime_error("\"type\" is not a number from 1 to 7");
-            if (type == 7 && n.message.find(": ") == std::string::npos)
-                throw std::runtime_error("a link notice's \"message\" is a title, \": \" and the address");
+            if (type == 7) {
+                const size_t at = n.message.find(": ");
+                if (at == std::string::npos)
+                    throw std::runtime_error("a link notice's \"message\" is a title, \": \" and the address");
+                // The game splits the message at every ": ": a second one would cut the address.
+                if (n.message.find(": ", at + 2) != std::string::npos)
+                    throw std::runtime_error("a link notice's \"message\" holds a second \": \"");
+                if (!webLink(n.message.substr(at + 2)))
+                    throw std::runtime_error("a link notice's address is not an http or https address");
+            }
+            // The game asks for the image under the image address: a name, never a path.
+            if (!n.image.empty() && !plainName(n.image)) throw std::runtime_error("\"image\" is not a plain file name");
             // The game cuts a link notice's message at every '#', so an address fragment would break it.
             if (type == 7 && n.message.find('#') != std::string::npos)
                 throw std::runtime_error("a link notice's \"message\" holds a \"#\"");
@@ -119,14 +148,6 @@ const Notice* pick(const std::vector<Notice>& notices, const std::string& langua
         if (n.language == "*" && !any) any = &n;
     }
     return any;
-}
-
-// A plain file name: no folders, no leading dot.
-bool plainName(const std::string& name) {
-    if (name.empty() || name[0] == '.' || name.size() > 200) return false;
-    for (unsigned char c : name)
-        if (!(std::isalnum(c) || c == '.' || c == '-' || c == '_')) return false;
-    return true;
 }
 
 const char* contentType(const fs::path& p) {

@@ -1,5 +1,7 @@
 #include "engine/io/Crypto.h"
 
+#include <cryptopp/base64.h>
+#include <cryptopp/filters.h>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -100,6 +102,13 @@ TEST(Crypto, Base64KnownValuesAndRoundTrip) {
     const std::string encoded = crypto::base64Encode(all);
     EXPECT_EQ(encoded.find('\n'), std::string::npos);
     EXPECT_EQ(valueOf(crypto::base64Decode(encoded)), all);
+    // Every length and tail agrees with Crypto++'s encoder.
+    for (size_t n = 0; n <= all.size(); ++n) {
+        std::string theirs;
+        CryptoPP::ArraySource(all.data(), n, true,
+                              new CryptoPP::Base64Encoder(new CryptoPP::StringSink(theirs), false));
+        EXPECT_EQ(crypto::base64Encode(Bytes(all.begin(), all.begin() + long(n))), theirs) << n << " bytes";
+    }
 }
 
 TEST(Crypto, Base64RejectsMalformedText) {

@@ -83,7 +83,14 @@ protected:
             res.set_content("late", "text/plain");
         });
         server.Get("/redirect-elsewhere", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("http://localhost:" + std::to_string(port) + "/hello");
+            res.set_redirect("http://localhost:" + std::to_string(port) + "/elsewhere");
+        });
+        server.Get("/redirect-elsewhere-no-scheme", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("//localhost:" + std::to_string(port) + "/elsewhere");
+        });
+        server.Get("/elsewhere", [this](const httplib::Request&, httplib::Response& res) {
+            ++elsewhereAsked;
+            res.set_content("elsewhere", "text/plain");
         });
         server.Get("/moved-with-body", [](const httplib::Request&, httplib::Response& res) {
             res.status = 304;
@@ -117,6 +124,7 @@ protected:
 
     httplib::Server server;
     std::atomic<bool> released{false};
+    std::atomic<int> elsewhereAsked{0};  // requests that reached the other host
     std::thread thread;
     int port = 0;
     fs::path dir;
@@ -278,15 +286,17 @@ TEST_F(HttpClientTest, OnlyTwoHundredsSucceedAndRedirectsStayOnTheHost) {
         const char* said;
     };
     for (const Case& c : {Case{"/redirect", true, ""}, Case{"/redirect-elsewhere", false, "another host"},
+                          Case{"/redirect-elsewhere-no-scheme", false, "another host"},
                           Case{"/moved-with-body", false, "HTTP 304"}, Case{"/missing", false, "HTTP 404"}}) {
         SCOPED_TRACE(c.path);
         const HttpResponse r = client.getBlocking(url(c.path));
         EXPECT_EQ(r.ok(), c.ok) << r.error;
         EXPECT_NE(r.error.find(c.said), std::string::npos) << r.error;
-        if (std::string(c.path) == "/redirect-elsewhere") {
+        if (std::string(c.path).rfind("/redirect-elsewhere", 0) == 0) {
             EXPECT_TRUE(r.body.empty());
         }
     }
+    EXPECT_EQ(elsewhereAsked, 0) << "the other host was asked";
 }
 
 // A quit asked for by a signal ends a transfer in flight instead of waiting for its answer or time-out.

@@ -18,6 +18,7 @@
 #include "engine/ui/Button.h"
 #include "game/DailyLadder.h"
 #include "game/GamePref.h"
+#include "i18n/TextToSpeechZorvan.h"
 #include "online/GameServicesClient.h"
 #include "shell/ComponentSo.h"
 #include "support/EngineFixture.h"
@@ -181,6 +182,26 @@ TEST_F(CanvasFinishTest, ShowsTheLevelBelowTheFurthestAndTheStoredBestsAndReport
     EXPECT_EQ(text("Canvas/Level/Value"), "21");
     EXPECT_EQ(text("Canvas/BestPoints/Value"), "9500");
     EXPECT_EQ(prefs().getInt("LEVEL77en"), 21);
+}
+
+// With read-aloud on, the headline and the level reached are said as the results open; off, nothing.
+TEST_F(CanvasFinishTest, WithReadAloudOnTheHeadlineAndTheLevelAreSaid) {
+    auto said = [&] {
+        std::vector<std::string> out;
+        for (const auto& c : speech->calls)
+            if (c.rfind("speak ", 0) == 0) out.push_back(c.substr(6));
+        return out;
+    };
+    show(100, 3);
+    EXPECT_TRUE(said().empty());
+    TextToSpeechZorvan::saveSound(true);
+    show(4200, 9);
+    EXPECT_EQ(said(), std::vector<std::string>{"New best score! Level 8."});
+    // The other headlines name the level themselves.
+    show(0, 4);
+    EXPECT_EQ(said().back(), "Levels cleared: 3.");
+    show(0, 1);
+    EXPECT_EQ(said().back(), "No level cleared.");
 }
 
 // A game played with an assist says so, keeps its bests apart from the unassisted ones and sends

@@ -7,6 +7,7 @@
 #include "common/Logs.h"
 #include "device/Util.h"
 #include "support/EngineFixture.h"
+#include "support/FullDisk.h"
 
 namespace {
 
@@ -233,6 +234,36 @@ TEST_F(DailyCoinsTest, AStoredDayWithWhiteSpaceIsThatDayAndAValueOutsideTheDates
             EXPECT_EQ(prefs().getString("dailyCoins"), std::to_string(today));
         }
     }
+}
+
+class DailyCoinsOnAFullDiskTest : public DailyCoinsTest {
+protected:
+    void SetUp() override {
+        storeOnDisk = true;
+        DailyCoinsTest::SetUp();
+    }
+    void TearDown() override {
+        disk.full = false;
+        DailyCoinsTest::TearDown();
+    }
+    FullDisk disk;
+};
+
+// A grant the disk had no room for is held by the store: the toast and the coins come as on any
+// day, and the store writes them once there is room.
+TEST_F(DailyCoinsOnAFullDiskTest, AGrantTheDiskCannotTakeYetIsPaidAndToldAndWrittenOnceThereIsRoom) {
+    expectError("*settings store*full*");
+    disk.full = true;
+    showScreen();
+    EXPECT_TRUE(toastShown());
+    eng->runSeconds(3.7);
+    hideScreen();
+    EXPECT_EQ(CoinsHelper::getCoins(), 110);
+    EXPECT_EQ(prefs().getInt(CoinBurst::kInFlightKey), 0);
+    disk.full = false;
+    EXPECT_TRUE(prefs().checkpoint());
+    EXPECT_EQ(prefs().getString("dailyCoins"),
+              std::to_string(DailyCoinsManager::midnightTicks(DailyCoinsManager::clock())));
 }
 
 }  // namespace

@@ -595,10 +595,47 @@ TEST_F(CanvasGameNoPack, BackOnTheMessageThatNoQuestionsCanBeInstalledLeavesTheG
 
     eng->input().injectKey(engine::Key::Escape);
     frames(2);
-    EXPECT_FALSE(leave->activeSelf() && eng->sceneName() == "GameScene") << "the question under the message";
-    EXPECT_EQ(eng->sceneName(), "MainScene");
+    // Straight to the start screen: "Leave this game?" does not open under the message (the scene
+    // change destroys it, so it is not read here).
+    EXPECT_EQ(eng->sceneName(), "MainScene") << "the question under the message, not the start screen";
     Logs::isDebug = true;
     DataBaseAccess::reset();
+}
+
+// A tap on a joker greyed for want of coins says so; one greyed because its clock is off does not.
+TEST_F(CanvasGameTest, AGreyedJokerTappedWithoutTheCoinsSaysNotEnoughCoins) {
+    eng->runSeconds(0.5);
+    auto tap = [&](const std::string& path) {
+        const engine::RectF b = find(path)->worldRect();
+        eng->input().injectTap(b.x + b.w / 2, b.y + b.h / 2);
+        frames(3);
+    };
+    auto toast = [&]() -> std::string {
+        auto shown = eng->scene()->findWithTag("Toast");
+        if (shown.empty()) return "";
+        auto* t = shown.front()->getComponentInChildren<engine::Text>();
+        return t ? t->text : "<no text>";
+    };
+    CoinsHelper::saveCoins(10);
+    frames(1);
+    for (const char* joker : {"Canvas/Jokers/JokerTime", "Canvas/Jokers/JokerQuestion"}) {
+        SCOPED_TRACE(joker);
+        ASSERT_FALSE(comp<engine::Button>(joker)->isInteractable());
+        tap(joker);
+        EXPECT_EQ(toast(), "Not enough coins");
+        EXPECT_EQ(CoinsHelper::getCoins(), 10);
+        // The toast leaves the answers to tap.
+        const int before = level();
+        tap(game->correctAnswer == 0 ? "Canvas/Answer1" : "Canvas/Answer2");
+        eng->runSeconds(2.5);
+        EXPECT_EQ(level(), before + 1);
+        EXPECT_EQ(toast(), "") << "the toast goes";
+    }
+    // Not for sale at all (the question clock off): no word about coins.
+    game->timerPregunta->isOff = true;
+    frames(1);
+    tap("Canvas/Jokers/JokerQuestion");
+    EXPECT_EQ(toast(), "");
 }
 
 TEST_F(CanvasGameTest, TheScreenStaysOnDuringTheGameOnly) {

@@ -60,6 +60,28 @@ TEST_F(FreshQuestionsTest, EveryQuestionOfABandComesOnceBeforeTheBandStartsOver)
     EXPECT_TRUE(std::any_of(counts.begin(), counts.end(), [](auto& c) { return c.second > 1; }));
 }
 
+// The draw keeps the record it last read or wrote in memory; whatever changes the stored text behind
+// it (a restore, another store) is what the next draw goes by and builds on, row ids far beyond the
+// pack's included.
+TEST_F(FreshQuestionsTest, TheDrawGoesByTheStoredRecordWhateverChangedIt) {
+    writePackage(band(1, 8));
+    GamePref::saveGameMode(1);
+    draw();
+    draw();
+    FreshQuestions::Record stored = once({1, 2, 3, 4, 6, 7, 8});
+    stored[int64_t(1) << 40] = 3;
+    prefs().setString("fresh_asked_EN", FreshQuestions::encode(stored));
+    EXPECT_EQ(draw(), 5) << "the only row not asked in the stored record";
+    stored[5] = 1;
+    EXPECT_EQ(record(), stored);
+    const int64_t next = draw();
+    ++stored[next];
+    EXPECT_EQ(record(), stored);
+    prefs().setString("fresh_asked_EN", "");
+    const int64_t first = draw();
+    EXPECT_EQ(record(), once({first})) << "cleared behind the draw: every row fresh again";
+}
+
 TEST_F(FreshQuestionsTest, TheRecordOutlivesARestartAndALanguageSwitchAndGoesWithANewQuestionSet) {
     writePackage({{"EN.zip", packBytes(band(1, 6), "EN")}, {"FR.zip", packBytes(band(1, 6), "FR")}});
     GamePref::saveGameMode(1);

@@ -423,6 +423,27 @@ TEST_F(StartMenuTest, TheReadAloudSwitchTurnsReadingOnAndOff) {
     EXPECT_EQ(prefs().getInt("sonido"), 0);
 }
 
+// The start screen's buttons click as the other screens' do, behind the sound switch.
+TEST_F(StartMenuTest, TheStartScreensButtonsClickOnlyWithSoundOn) {
+    auto clicks = [&] {
+        return std::count(eng->audio().played.begin(), eng->audio().played.end(), "assets/sounds/click.wav");
+    };
+    for (bool sound : {false, true}) {
+        SCOPED_TRACE(sound ? "sound on" : "sound off");
+        ComponentSo::saveSound(sound);
+        open();
+        eng->audio().played.clear();
+        openMenuAndSettle();
+        EXPECT_EQ(clicks(), sound ? 1 : 0);
+        tap("Canvas/ButtonDropdown/VerticalLayout/ButtonSettings");
+        eng->runSeconds(0.5);
+        EXPECT_EQ(clicks(), sound ? 2 : 0);
+        tap("Canvas/DialogSettings/Body/ImageBackground/ButtonClose");
+        tap("Canvas/ButtonMode3");
+        EXPECT_EQ(clicks(), sound ? 3 : 0);
+    }
+}
+
 TEST_F(StartMenuTest, TheStartScreenGrantsTheDailyCoinsOnItsCounter) {
     open();
     EXPECT_FALSE(eng->scene()->findWithTag("Toast").empty());
@@ -557,6 +578,29 @@ TEST_F(DialogSettingsTest, AStoredValueThatIsNotAChoiceReadsAsTheDefaultAndIsNev
     store.setInt("assist_game_time", 200);
     store.setInt("assist_question_time", 0);
     EXPECT_TRUE(PlaySettings::isAssisted());
+}
+
+// The statistics show the bests of the games the settings now play, never one kind's points beside
+// the other kind's level, whichever kind the game played last was.
+TEST_F(DialogSettingsTest, TheStatisticsShowTheBestsOfTheKindOfGameTheSettingsPlay) {
+    prefs().setInt("LEVEL33en", 12);
+    prefs().setInt("6en", 5000);
+    prefs().setInt("ASSISTED_LEVEL33en", 21);
+    prefs().setInt("ASSISTED_6en", 9000);
+    const std::string row = "Canvas/DialogStatistics/Body/ImageBackground/Rows/Row3/";
+    for (int lastGameAssisted : {1, 0})
+        for (int32_t gameTime : {200, 0}) {
+            SCOPED_TRACE(std::to_string(lastGameAssisted) + "/" + std::to_string(gameTime));
+            prefs().setInt("GAME_ASSISTED", lastGameAssisted);
+            prefs().setInt("assist_game_time", gameTime);
+            open();
+            openMenuAndSettle();
+            tap("Canvas/ButtonDropdown/VerticalLayout/ButtonStatistics");
+            eng->runSeconds(0.5);
+            ASSERT_TRUE(find("Canvas/DialogStatistics/Body")->activeInHierarchy());
+            EXPECT_EQ(text(row + "Level"), gameTime ? "12" : "21");
+            EXPECT_EQ(text(row + "Points"), gameTime ? "5000" : "9000");
+        }
 }
 
 // Drawn offscreen: the text size makes the start screen's texts bigger, and they stay in their boxes.
