@@ -421,6 +421,13 @@ int play(engine::Engine& eng, const PlayerOptions& opt) {
         return 1;
     }
     if (const auto& faults = eng.prefs().writeFaults(); faults.count > 0) {
+        // A last try for what was held back: a fault of the moment that passed lost nothing.
+        eng.prefs().checkpoint();
+        if (eng.prefs().unsaved() == 0) {
+            engine::log::warn("settings store: " + std::to_string(faults.count) + " writes failed (" + faults.message +
+                              "); all were written later");
+            return 0;
+        }
         std::fprintf(stderr, "lumetto: progress was not saved: %llu writes of the settings store failed (%s)\n",
                      static_cast<unsigned long long>(faults.count), faults.message.c_str());
         return 1;

@@ -426,6 +426,7 @@ bool SettingsStore::checkpoint() {
 }
 
 const SettingsStore::WriteFaults& SettingsStore::writeFaults() const { return impl_->faults; }
+size_t SettingsStore::unsaved() const { return impl_->pending.size(); }
 
 SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SettingsStore::~SettingsStore() {

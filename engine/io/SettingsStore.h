@@ -55,6 +55,8 @@ public:
         bool diskFull = false;
     };
     const WriteFaults& writeFaults() const;
+    // The writes held back by such faults and not yet in the file.
+    size_t unsaved() const;
 
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);

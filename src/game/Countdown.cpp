@@ -30,6 +30,11 @@ int Countdown::getSecondsToFinish() const {
     return int(t);
 }
 
+double Countdown::secondsLeft() const {
+    if (seconds < 0) return 0;
+    return double(minutes) * 60 + double(seconds) + double(miliseconds) / 100;
+}
+
 void Countdown::clearSecond() {
     miliseconds = 0;
     run_ = 0;

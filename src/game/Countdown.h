@@ -42,6 +42,8 @@ public:
     void upTime(int secondsUp) { seconds += float(secondsUp); }
     // Whole seconds run since the last reset, less the seconds added since.
     int getSecondsToFinish() const;
+    // Seconds left, hundredths included; 0 once run out.
+    double secondsLeft() const;
 
 protected:
     explicit Countdown(double releaseWait) : releaseWait_(releaseWait) {}

@@ -23,5 +23,7 @@ public:
 
 private:
     void hold(bool on);
+    void report(const char* what) const;
     bool held_ = false;
+    bool heldReported_ = true;  // the clocks of this hold have been told
 };

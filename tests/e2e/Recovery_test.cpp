@@ -447,15 +447,21 @@ TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
     auto args = [](int seed) {
         return "--autoplay 3 --mode 7 --accuracy 0.9 --seed " + std::to_string(seed) + " --system-language en";
     };
-    // Kill points spread over as long as a whole run takes here, a first start and a later one, so
-    // that most land mid-run on a fast machine and on a loaded one alike.
+    // Kill points spread over the first part of a whole run as this machine takes it (the quicker of
+    // two, a first start and a later one), so that most land mid-run on a fast machine and a loaded
+    // one alike.
     const fs::path scratch = data.string() + "-timing";
     auto timed = [&](bool fresh) {
-        if (fresh) fs::remove_all(scratch);
-        const auto t0 = std::chrono::steady_clock::now();
-        play(scratch, args(0));
-        const auto took = std::chrono::steady_clock::now() - t0;
-        return int(std::max<long long>(3000, std::chrono::duration_cast<std::chrono::microseconds>(took).count()));
+        long long quickest = 0;
+        for (int n = 0; n < 2; ++n) {
+            if (fresh) fs::remove_all(scratch);
+            const auto t0 = std::chrono::steady_clock::now();
+            play(scratch, args(0));
+            const auto took =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+            quickest = n == 0 ? took : std::min<long long>(quickest, took);
+        }
+        return int(std::max<long long>(5000, quickest * 6 / 10));
     };
     const int firstStart = timed(true), laterStart = timed(false);
     fs::remove_all(scratch);
@@ -467,7 +473,7 @@ TEST_F(RecoveryRun, KillsAtRandomPointsLoseNothingAndLeaveNothingHalfDone) {
         SCOPED_TRACE(i);
         if (i < 12) fs::remove_all(data);  // first starts: install and grant
         const int whole = i < 12 ? firstStart : laterStart;
-        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, whole * 9 / 10)(rng));
+        const auto after = std::chrono::microseconds(std::uniform_int_distribution<int>(2000, whole)(rng));
         kills += killedAfter(data, args(i), after);
         EXPECT_TRUE(absentOrWhole(data / "EN.rar"));
         const long long granted = pref(data, "firts_time_coins_1"), coins = pref(data, "game_coins");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -139,16 +140,32 @@ std::string startXvfb(const std::string& screen, int index, const fs::path& dir,
     return poll([&] { return serves("DISPLAY=" + display); }) ? display : std::string();
 }
 
+// Starts openbox on the display; whether it has taken the screen.
+bool startOpenbox(const std::string& dispEnv, const fs::path& dir, Reaper& reaper) {
+    reaper.pids.push_back(spawn({"openbox"}, (dir / "wm.log").string(), {dispEnv}));
+    // The window manager has taken the screen once it names its check window on the root.
+    return poll([&] {
+        return std::system(
+                   (dispEnv + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'").c_str()) == 0;
+    });
+}
+
+// The game's window id, or empty when none came up.
+std::string gameWindow(const std::string& dispEnv, const fs::path& dir) {
+    std::string cmd = dispEnv + " timeout 60 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
+    if (std::system(cmd.c_str()) != 0) return "";
+    std::string win = slurp((dir / "win").string());
+    return win.substr(0, win.find('\n'));
+}
+
 // The size xdotool reports for the game's window, such as "540x960": the expected one as soon as the
 // window has it, else the last one seen once the window has had time to settle. With a key, the key is
 // pressed once the window has the size `beforeKey`.
 std::string windowSize(const std::string& dispEnv, const fs::path& dir, const std::string& expected,
                        const std::string& extraKey = "", const std::string& beforeKey = "") {
     std::string out = (dir / "geom").string();
-    std::string cmd = dispEnv + " timeout 60 xdotool search --sync --name '^Lumetto$' > " + (dir / "win").string();
-    if (std::system(cmd.c_str()) != 0) return "no window";
-    std::string win = slurp((dir / "win").string());
-    win = win.substr(0, win.find('\n'));
+    const std::string win = gameWindow(dispEnv, dir);
+    if (win.empty()) return "no window";
     std::string size;
     const auto has = [&](const std::string& wanted) {
         std::system((dispEnv + " xdotool getwindowgeometry " + win + " > " + out).c_str());
@@ -189,13 +206,7 @@ TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
         std::vector<std::string> argv = {LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "20"};
         if (!c.option.empty()) argv.insert(argv.end(), {"--window-size", c.option});
         const std::string dispEnv = "DISPLAY=" + display;
-        reaper.pids.push_back(spawn({"openbox"}, (dir / "wm.log").string(), {dispEnv}));
-        // The window manager has taken the screen once it names its check window on the root.
-        ASSERT_TRUE(poll([&] {
-            return std::system(
-                       (dispEnv + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'").c_str()) ==
-                   0;
-        })) << slurp((dir / "wm.log").string());
+        ASSERT_TRUE(startOpenbox(dispEnv, dir, reaper)) << slurp((dir / "wm.log").string());
         reaper.pids.push_back(
             spawn(argv, (dir / "game.log").string(), {dispEnv, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
         EXPECT_EQ(windowSize(dispEnv, dir, c.expected, c.key, c.beforeKey), c.expected)
@@ -206,6 +217,76 @@ TEST(WindowSize, FitsTheScreenInPortraitAndTakesTheCommandLineAndF11) {
         fs::remove("/tmp/.X" + display.substr(1) + "-lock");
         fs::remove("/tmp/.X11-unix/X" + display.substr(1));
     }
+}
+
+// Where the game says its clocks stood, line by line: "pause: question 2.08 s, game 197.16 s".
+struct Reading {
+    double question = -1, game = -1;
+};
+std::vector<Reading> readings(const std::string& log, const std::string& what) {
+    std::vector<Reading> out;
+    static const std::regex line(R"((?:^|\n)(\w+): question ([0-9.]+) s, game ([0-9.]+) s)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), line); it != std::sregex_iterator(); ++it)
+        if ((*it)[1] == what) out.push_back({std::stod((*it)[2]), std::stod((*it)[3])});
+    return out;
+}
+
+TEST(WindowPause, AMinimisedGameResumesWithBothClocksWhereTheyWere) {
+    if (!onPath("Xvfb") || !onPath("xdotool") || !onPath("openbox"))
+        GTEST_SKIP() << "Xvfb, xdotool and openbox come with scripts/setup";
+    fs::path dir = fs::temp_directory_path() / ("lumetto-pause-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    Reaper reaper;
+    const std::string display = startXvfb("1080x1920x24", 0, dir, reaper);
+    ASSERT_FALSE(display.empty()) << slurp((dir / "xvfb.log").string());
+    const std::string dispEnv = "DISPLAY=" + display;
+    ASSERT_TRUE(startOpenbox(dispEnv, dir, reaper)) << slurp((dir / "wm.log").string());
+    // Into a game, past the first game's rules cards; the pause button and back once, so the log shows
+    // the clocks have run before the window goes.
+    const std::string logFile = (dir / "game.log").string();
+    reaper.pids.push_back(spawn({LUMETTO_PLAYER, "--data-dir", (dir / "data").string(), "--seconds", "600", "--press",
+                                 "ButtonMode1@1", "--key", "Escape@2", "--press", "ButtonPause@4", "--key", "Escape@5"},
+                                logFile, {dispEnv, "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=x11"}));
+    const std::string win = gameWindow(dispEnv, dir);
+    ASSERT_FALSE(win.empty()) << slurp(logFile);
+    std::string log;
+    const auto logged = [&](const std::string& what, size_t n, double seconds = 60) {
+        return poll(
+            [&] {
+                log = slurp(logFile);
+                return readings(log, what).size() >= n;
+            },
+            seconds);
+    };
+    ASSERT_TRUE(logged("resume", 1)) << log;
+    ASSERT_LT(readings(log, "pause")[0].game, 200) << "the game clock had not started: " << log;
+
+    const std::string x = dispEnv + " timeout 30 xdotool ";
+    ASSERT_EQ(std::system((x + "windowminimize " + win).c_str()), 0);
+    ASSERT_TRUE(logged("pause", 2)) << "the minimised window did not pause the game: " << log;
+    std::this_thread::sleep_for(std::chrono::seconds(10));  // the time away the clocks must not count
+    std::system((x + "windowmap " + win).c_str());
+    EXPECT_EQ(std::system((x + "windowactivate " + win).c_str()), 0);
+    // The card stays until the player closes it; a restored window may not take keys at once.
+    poll([&] {
+        EXPECT_EQ(std::system((x + "key --window " + win + " Escape").c_str()), 0);
+        return logged("resume", 2, 1);
+    });
+    const auto paused = readings(log, "pause"), resumed = readings(log, "resume");
+    ASSERT_GE(paused.size(), 2u) << log;
+    ASSERT_GE(resumed.size(), 2u) << log;
+    EXPECT_NEAR(resumed[1].question, paused[1].question, 0.2) << log;
+    EXPECT_NEAR(resumed[1].game, paused[1].game, 0.2) << log;
+
+    // And the game goes on: minimised again a little later, its game clock has run.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_EQ(std::system((x + "windowminimize " + win).c_str()), 0);
+    ASSERT_TRUE(logged("pause", 3)) << log;
+    EXPECT_LT(readings(log, "pause")[2].game, resumed[1].game) << log;
+    reaper.reap();
+    fs::remove_all(dir);
+    fs::remove("/tmp/.X" + display.substr(1) + "-lock");
+    fs::remove("/tmp/.X11-unix/X" + display.substr(1));
 }
 
 }  // namespace

@@ -491,8 +491,12 @@ TEST_F(SettingsStoreFile, AFullDiskKeepsWhatWasWrittenAndWritesItOnceThereIsRoom
             EXPECT_TRUE(faults.diskFull);
             EXPECT_NE(faults.message.find("full"), std::string::npos) << faults.message;
             EXPECT_EQ(errors.size(), 1u) << "one line for a run of failures";
+            EXPECT_EQ(store->unsaved(), 4u);
             disk.full = false;
             c.roomAgain(*store);
+            if (std::string(c.name) != "the close") {
+                EXPECT_EQ(store->unsaved(), 0u);
+            }
         }
         auto reopened = openStore(path);
         EXPECT_EQ(reopened->getInt("game_coins"), 260);
