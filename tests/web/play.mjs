@@ -193,10 +193,17 @@ try {
   const rules = {};
   check(await playGame(page, "first", rules), "a game played with taps reaches its results");
   check(rules.shown && rules.skipped, "the first game's rules cards show and a tap skips them");
-  await page.evaluate(() => window.lumetto.flush());
   const keys = ["game_coins", "IDIOMA", "LEVEL11en", "2en"];
-  const before = {};
-  for (const k of keys) before[k] = await pref(page, k);
+  // The results count their coins in: read once two reads a second apart agree.
+  let before = {};
+  for (let i = 0; i < 30; i++) {
+    const now = {};
+    for (const k of keys) now[k] = await pref(page, k);
+    if (JSON.stringify(now) === JSON.stringify(before)) break;
+    before = now;
+    await page.waitForTimeout(1000);
+  }
+  await page.evaluate(() => window.lumetto.flush());
   check(before.game_coins !== null, `coins are stored (${before.game_coins})`);
   check(before["2en"] !== null || before.LEVEL11en !== null, `the topic's best is stored (${before["2en"]}, ${before.LEVEL11en})`);
 
@@ -351,13 +358,17 @@ try {
   fs.writeFileSync(path.join(mixed, "lumetto.data"), data);
   await new Promise((r) => server3.listen(0, "127.0.0.1", r));
   const ctx = await browser.newContext({ ...phone, locale: "en-US" });
+  // The page's own registration, caught as it is made: a failed install drops it at once.
+  await ctx.addInitScript(() => {
+    const sw = navigator.serviceWorker, register = sw.register.bind(sw);
+    sw.register = (...a) => register(...a).then((r) => ((window.__worker = r.installing || r.waiting || r.active), r));
+  });
   const page = await openPage(ctx, "mixed");
   await page.goto(`http://127.0.0.1:${server3.address().port}/`);
   const outcome = await page.evaluate(async () => {
     const end = Date.now() + 120000;
     while (Date.now() < end) {
-      const reg = await navigator.serviceWorker.getRegistration();
-      const w = reg && (reg.installing || reg.waiting || reg.active);
+      const w = window.__worker;
       if (w) {
         await new Promise((r) => {
           const settled = () => (w.state === "activated" || w.state === "redundant") && r();
