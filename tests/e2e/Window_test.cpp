@@ -142,12 +142,21 @@ std::string startXvfb(const std::string& screen, int index, const fs::path& dir,
 
 // Starts openbox on the display; whether it has taken the screen.
 bool startOpenbox(const std::string& dispEnv, const fs::path& dir, Reaper& reaper) {
-    reaper.pids.push_back(spawn({"openbox"}, (dir / "wm.log").string(), {dispEnv}));
     // The window manager has taken the screen once it names its check window on the root.
-    return poll([&] {
+    const auto managed = [&] {
         return std::system(
                    (dispEnv + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'").c_str()) == 0;
-    });
+    };
+    // On a loaded machine an openbox now and then never comes up (nothing in its log): start another.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const pid_t wm = spawn({"openbox"}, (dir / "wm.log").string(), {dispEnv});
+        reaper.pids.push_back(wm);
+        if (poll(managed, 20)) return true;
+        kill(wm, SIGKILL);
+        waitpid(wm, nullptr, 0);
+        reaper.pids.pop_back();
+    }
+    return false;
 }
 
 // The game's window id, or empty when none came up.
