@@ -31,7 +31,7 @@ done
 appstreamcli validate --no-net "$out/root/usr/share/metainfo/com.zorvan.lumetto.metainfo.xml" || fail=1
 desktop-file-validate "$out/root/usr/share/applications/com.zorvan.lumetto.desktop" || fail=1
 
-# Errors fail; warnings and notes are printed (the closing note of each change lists them).
+# Errors fail; warnings and notes are printed for whoever reads the log.
 lintian --fail-on error --info "$deb" || fail=1
 [ $fail -eq 0 ] && echo "package: lintian and appstreamcli report no error"
 exit $fail
